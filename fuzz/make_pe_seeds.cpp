@@ -60,15 +60,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  // A version resource beside other resources, under a string name and two languages.
+  // A version resource beside other resources: ID 1 in two languages, after one under a string
+  // name, which the reader passes over.
   Resource icon;
   icon.type = 3;
   icon.data = Bytes(40, 0x11);
   Resource named;
   named.name = "VERSION";
   named.language = 0x0804;
-  named.data = buildVersionInfo(chineseDesc());
-  Resource second = named;
+  named.data = buildVersionInfo(oddLengthsDesc());
+  Resource first;
+  first.language = 0x0804;
+  first.data = buildVersionInfo(chineseDesc());
+  Resource second = first;
   second.language = 0x0409;
   second.data = buildVersionInfo(twoTablesDesc());
 
@@ -80,7 +84,7 @@ int main(int argc, char** argv) {
       {"pe32plus_two_tables.exe", buildPe(twoTablesDesc(), PeKind::kPe32Plus).bytes},
       {"pe32_odd_lengths.exe", buildPe(oddLengthsDesc()).bytes},
       {"pe32plus_fixed_only.exe", buildPe(fixedOnlyDesc(), PeKind::kPe32Plus).bytes},
-      {"pe32_named_resources.exe", buildPe({icon, named, second}).bytes},
+      {"pe32_named_resources.exe", buildPe({icon, named, first, second}).bytes},
       {"version_block.bin", buildVersionInfo(chineseDesc())},
   };
   for (const auto& s : seeds) {

@@ -155,17 +155,15 @@ std::optional<std::vector<uint8_t>> Image::versionResource() {
   }
   if (type == nullptr || !(type->target & kHighBit)) return std::nullopt;
 
+  // Only the name with ID 1 is the version resource, as the system's reader takes it: versions
+  // under other IDs or string names are not looked at, even when there is no ID 1.
   if (!readDirectory(type->target & ~kHighBit, &entries)) return std::nullopt;
-  DirEntry name = entries.front();
-  for (const DirEntry& e : entries) {
-    if (e.name == kVersionNameId) {
-      name = e;
-      break;
-    }
-  }
-  if (!(name.target & kHighBit)) return std::nullopt;
+  const auto name = std::find_if(entries.begin(), entries.end(),
+                                 [](const DirEntry& e) { return e.name == kVersionNameId; });
+  if (name == entries.end() || !(name->target & kHighBit)) return std::nullopt;
+  const uint32_t languageDirectory = name->target & ~kHighBit;
 
-  if (!readDirectory(name.target & ~kHighBit, &entries)) return std::nullopt;
+  if (!readDirectory(languageDirectory, &entries)) return std::nullopt;
   const DirEntry language = entries.front();
   if (language.target & kHighBit) return std::nullopt;
 

@@ -34,10 +34,10 @@ class SpanSource : public ByteSource {
   size_t size_;
 };
 
-// The bytes of the image's version resource (resource type RT_VERSION = 16; the name with ID 1
-// when present, else the first name; its first language), or nullopt when the source is not a
-// PE image or holds none. The first read is a small one: a source that does not start with "MZ"
-// costs one read of a few bytes.
+// The bytes of the image's version resource (resource type RT_VERSION = 16, the name with ID 1,
+// its first language), or nullopt when the source is not a PE image or holds none; other names
+// of RT_VERSION do not count. The first read is a small one: a source that does not start with
+// "MZ" costs one read of a few bytes.
 std::optional<std::vector<uint8_t>> findVersionResource(ByteSource& file);
 
 // A value found in a VS_VERSIONINFO block.

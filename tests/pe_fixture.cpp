@@ -223,10 +223,9 @@ PeImage buildPe(const std::vector<Resource>& resources, PeKind kind) {
     std::vector<Key> nameKeys;
     for (const auto& [key, languages] : names) nameKeys.push_back(key);
     putDirectory(rsrc, typeDir, nameKeys);
-    // The version resource a reader picks: ID 1 when present, else the first name.
+    // The version resource a reader picks: the name with ID 1.
     const Key* picked = nullptr;
     if (type == 16) {
-      picked = &names.begin()->first;
       for (const auto& [key, languages] : names) {
         if (!key.named() && key.id == 1) picked = &key;
       }
@@ -347,11 +346,9 @@ PeImage buildPe(const std::vector<Resource>& resources, PeKind kind) {
   img.resourceRoot = kHeadersSize;
   img.resourceRva = kRsrcRva;
   std::copy(rsrc.begin(), rsrc.end(), b.begin() + kHeadersSize);
-  if (img.typeEntry != 0) {
-    for (size_t* at :
-         {&img.typeEntry, &img.nameEntry, &img.languageEntry, &img.dataEntry, &img.versionData}) {
-      *at += kHeadersSize;
-    }
+  for (size_t* at :
+       {&img.typeEntry, &img.nameEntry, &img.languageEntry, &img.dataEntry, &img.versionData}) {
+    if (*at != 0) *at += kHeadersSize;
   }
   return img;
 }

@@ -67,10 +67,10 @@ struct PeImage {
   size_t sectionHeader = 0;           // of .rsrc
   size_t resourceRoot = 0;            // the root resource directory
   uint32_t resourceRva = 0;
-  // Along the way to the version resource a reader picks (RT_VERSION, ID 1 or else the first
-  // name, first language); all zero when there is none. The directories of RT_VERSION's names
-  // and of the picked name's languages, as offsets from the resource root; the entries taken
-  // in the root, in those two directories, and the data entry, as file offsets; the data.
+  // Along the way to the version resource a reader picks (RT_VERSION, ID 1, first language);
+  // each zero when the image lacks that part. The directories of RT_VERSION's names and of
+  // ID 1's languages, as offsets from the resource root; the entries taken in the root, in
+  // those two directories, and the data entry, as file offsets; the data.
   uint32_t typeDirectory = 0, nameDirectory = 0;
   size_t typeEntry = 0, nameEntry = 0, languageEntry = 0, dataEntry = 0;
   size_t versionData = 0, versionSize = 0;

@@ -104,19 +104,29 @@ TEST(TextTest, DateTimeToText) {
 }
 
 TEST(TextTest, CaseChangeLeavesSecondBytesAlone) {
-  EXPECT_EQ(asciiUpper("a" + kMa + "b", kTwo), "A" + kMa + "B");
-  EXPECT_EQ(asciiUpper("a" + kMa + "b", kOne),
-            "A\xB4"
-            "AB");
-  EXPECT_EQ(asciiLower("25F9E7AbZ", kTwo), "25f9e7abz");
-  EXPECT_EQ(asciiLower("\xB4"
-                       "A",
-                       kTwo),
-            "\xB4"
-            "A");
-  EXPECT_EQ(asciiUpper("", kTwo), "");
-  // A lead byte at the very end has no second byte; nothing breaks.
-  EXPECT_EQ(asciiUpper("ab\xB4", kTwo), "AB\xB4");
+  const Text b4 = "\xB4", x80 = "\x80", x7f = "\x7F";
+  // A text, then its asciiUpper and asciiLower under the double-byte rule and under the
+  // single-byte rule.
+  const struct {
+    Text t, upperTwo, lowerTwo, upperOne, lowerOne;
+  } cases[] = {
+      {"a" + kMa + "b", "A" + kMa + "B", "a" + kMa + "b", "A" + b4 + "AB", "a" + b4 + "ab"},
+      {"25F9E7AbZ", "25F9E7ABZ", "25f9e7abz", "25F9E7ABZ", "25f9e7abz"},
+      {b4 + "A", b4 + "A", b4 + "A", b4 + "A", b4 + "a"},
+      {"", "", "", "", ""},
+      // A lead byte at the very end has no second byte; nothing breaks.
+      {"ab" + b4, "AB" + b4, "ab" + b4, "AB" + b4, "ab" + b4},
+      // 0x80 is the lowest lead byte; 0x7F is a character of its own.
+      {x80 + "a", x80 + "a", x80 + "a", x80 + "A", x80 + "a"},
+      {x80 + "Az", x80 + "AZ", x80 + "Az", x80 + "AZ", x80 + "az"},
+      {x7f + "aB", x7f + "AB", x7f + "ab", x7f + "AB", x7f + "ab"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(asciiUpper(c.t, kTwo), c.upperTwo) << c.t;
+    EXPECT_EQ(asciiLower(c.t, kTwo), c.lowerTwo) << c.t;
+    EXPECT_EQ(asciiUpper(c.t, kOne), c.upperOne) << c.t;
+    EXPECT_EQ(asciiLower(c.t, kOne), c.lowerOne) << c.t;
+  }
 }
 
 TEST(TextTest, SplitText) {
@@ -144,10 +154,21 @@ TEST(TextTest, SplitText) {
   }
   // A separator byte that is the second byte of a character does not split under the
   // double-byte rule.
-  const Text gbk = "C:\\" + kQian + "|D:\\x";
-  EXPECT_EQ(splitText(gbk, "\\", kTwo), (std::vector<Text>{"C:", kQian + "|D:", "x"}));
-  EXPECT_EQ(splitText(gbk, "\\", kOne), (std::vector<Text>{"C:", "\x9C", "|D:", "x"}));
-  EXPECT_EQ(splitText("\x81|a|b", "|", kTwo), (std::vector<Text>{"\x81|a", "b"}));
+  const struct {
+    Text t, sep;
+    std::vector<Text> twoByte, oneByte;
+  } gbk[] = {
+      {"C:\\" + kQian + "|D:\\x", "\\", {"C:", kQian + "|D:", "x"}, {"C:", "\x9C", "|D:", "x"}},
+      {"\x81|a|b", "|", {"\x81|a", "b"}, {"\x81", "a", "b"}},
+      // 0x80 is the lowest lead byte; 0x7F is a character of its own.
+      {"\x80|a|b", "|", {"\x80|a", "b"}, {"\x80", "a", "b"}},
+      {"a;\x80;", ";", {"a", "\x80;"}, {"a", "\x80"}},
+      {"\x7F|a", "|", {"\x7F", "a"}, {"\x7F", "a"}},
+  };
+  for (const auto& c : gbk) {
+    EXPECT_EQ(splitText(c.t, c.sep, kTwo), c.twoByte) << c.t;
+    EXPECT_EQ(splitText(c.t, c.sep, kOne), c.oneByte) << c.t;
+  }
 }
 
 TEST(TextTest, FindLast) {
@@ -166,6 +187,10 @@ TEST(TextTest, FindLast) {
       {"aaa", "aa", 2, 2},
       {"Abc", "a", -1, -1},
       {"\r\nx\r\n", "\r\n", 4, 4},
+      // 0x80 is the lowest lead byte; 0x7F is a character of its own.
+      {"\x80\\x", "\\", -1, 2},
+      {"a\\\x80\\", "\\", 2, 4},
+      {"\x7F\\x", "\\", 2, 2},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(findLast(c.t, c.pattern, kTwo), c.twoByte) << c.t;

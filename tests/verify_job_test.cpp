@@ -10,7 +10,9 @@
 #include "engine/labels.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
+#include "platform/version_info.h"
 #include "tests/fake_window.h"
+#include "tests/pe_fixture.h"
 #include "tests/test_support.h"
 
 namespace sw {
@@ -55,6 +57,52 @@ TEST_F(VerifyJobTest, BlockOfASmallFileWithEveryBoxChecked) {
                 u("SHA1：") + kSha1Digits + "\r\n" + u("CRC32：CBF43926\r\n") + "\r\n");
   EXPECT_EQ(window.caption, u("Sumwarden - 已校验1个文件"));
   EXPECT_EQ(job.unreadableEntries, 0);
+}
+
+// The version lines of an image, between the time and the digests: description, language (the
+// system's names of every translation) and version, each with its own label.
+TEST_F(VerifyJobTest, BlockOfAnImageWithAVersionResource) {
+  test::VersionDesc desc;
+  desc.tables = {{"080404b0",
+                  {{"FileVersion", "1.2.3.4"},
+                   {"FileDescription", "校验工具"},
+                   {"CompanyName", "示例软件公司"},
+                   {"ProductVersion", "9.9"}}}};
+  const uint32_t chinese = test::translation(0x0804, 1200);
+  const uint32_t english = test::translation(0x0409, 1200);
+  desc.translations = {{chinese, english}};
+  const Bytes image = test::buildPe(desc).bytes;
+  const Text path = dir.write("tool.exe", std::string(image.begin(), image.end()));
+  test::setLocalWriteTime(path, 2012, 2, 17, 9, 5, 3);
+  run({path});
+
+  CryptoContext provider = CryptoContext::acquire();
+  CryptoHash md5 = CryptoHash::create(provider, HashAlgorithm::kMd5);
+  CryptoHash sha1 = CryptoHash::create(provider, HashAlgorithm::kSha1);
+  md5.hashData(image.data(), static_cast<uint32_t>(image.size()));
+  sha1.hashData(image.data(), static_cast<uint32_t>(image.size()));
+  uint32_t table[kCrcTableEntries], crc;
+  buildCrcTable(table);
+  startCrc(&crc);
+  updateCrc(table, image.data(), static_cast<uint32_t>(image.size()), &crc);
+  finishCrc(&crc);
+
+  const Text lines[] = {
+      u("文件名：tool.exe"),
+      u("文件路径：") + path,
+      u("文件尺寸：") + integerToText(static_cast<int64_t>(image.size())) + u("字节"),
+      u("修改时间：2012年2月17日9时5分3秒"),
+      u("文件描述：校验工具"),
+      u("语言：") + languageName(chinese) + ", " + languageName(english),
+      u("文件版本：1.2.3.4"),
+      u("MD5：") + asciiUpper(md5.hexValue()),
+      u("SHA1：") + asciiUpper(sha1.hexValue()),
+      u("CRC32：") + hexText(static_cast<int32_t>(crc)),
+      "",
+  };
+  Text block;
+  for (const Text& line : lines) block += line + "\r\n";
+  EXPECT_EQ(window.report, block);
 }
 
 TEST_F(VerifyJobTest, OptionBoxesChooseTheLines) {

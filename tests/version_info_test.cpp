@@ -208,6 +208,80 @@ TEST(VersionBlockTest, ShapesOfTheBlock) {
   }
 }
 
+// The version resource is RT_VERSION's ID 1, as the system takes it; versions under other IDs or
+// names are not looked at, even when there is no ID 1. Held to the parser and to the file
+// reader of the platform (version.dll on Windows).
+TEST(VersionBlockTest, TakesIdOneOnly) {
+  const auto version = [](uint16_t type, uint16_t id, const char* name, uint16_t language,
+                          const char* description) {
+    VersionDesc desc;
+    desc.tables = {{"040904b0", {{"FileDescription", description}}}};
+    Resource r;
+    r.type = type;
+    r.nameId = id;
+    r.name = name;
+    r.language = language;
+    r.data = buildVersionInfo(desc);
+    return r;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Resource> resources;
+    std::optional<std::string> picked;
+    // The system picks among languages by the user's language first, so the platform reader is
+    // held to the first language only where it is ours.
+    bool ownReaderOnly = false;
+  };
+  const std::vector<Case> cases = {
+      {"ID 1 among other names and types",
+       {version(3, 1, "", 0x0409, "icon"), version(16, 0, "INFO", 0x0409, "named"),
+        version(16, 2, "", 0x0409, "two"), version(16, 1, "", 0x0409, "one"),
+        version(24, 1, "", 0x0409, "manifest")},
+       "one"},
+      {"ID 1 and ID 2",
+       {version(16, 2, "", 0x0409, "two"), version(16, 1, "", 0x0409, "one")},
+       "one"},
+      {"ID 2 only", {version(16, 2, "", 0x0409, "two")}, std::nullopt},
+      {"a name only", {version(16, 0, "VS_VERSION_INFO", 0x0409, "named")}, std::nullopt},
+      {"a name and other IDs",
+       {version(16, 7, "", 0x0409, "seven"), version(16, 0, "1", 0x0409, "named"),
+        version(16, 3, "", 0x0409, "three")},
+       std::nullopt},
+      {"the first language",
+       {version(16, 1, "", 0x0804, "zh"), version(16, 1, "", 0x0409, "en")},
+       "en",
+       true},
+      {"no RT_VERSION",
+       {version(3, 1, "", 0x0409, "icon"), version(24, 16, "", 0x0409, "manifest")},
+       std::nullopt},
+  };
+  test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PeImage img = buildPe(c.resources);
+    const std::optional<std::vector<uint8_t>> found = versionInfoOf(img.bytes);
+    EXPECT_EQ(found.has_value(), c.picked.has_value());
+    if (found && c.picked) {
+      EXPECT_EQ(queryString(*found, "\\StringFileInfo\\040904b0\\FileDescription"),
+                utf8ToUtf16(*c.picked));
+    }
+
+#ifdef _WIN32
+    if (c.ownReaderOnly) continue;
+#endif
+    const Text path = dir.text("picked.exe");
+    ASSERT_TRUE(test::writeBytes(path, img.bytes));
+    VersionBlock block;
+    EXPECT_EQ(block.load(path), c.picked.has_value());
+    Text description;
+    EXPECT_EQ(block.queryText("\\StringFileInfo\\040904b0\\FileDescription", &description),
+              c.picked.has_value());
+    if (c.picked) {
+      EXPECT_EQ(description, *c.picked);
+    }
+  }
+}
+
 TEST(VersionBlockTest, TranslationTableOfAnyLength) {
   VersionDesc desc;
   desc.tables = {kChineseTable};
@@ -435,54 +509,6 @@ TEST(PeVersionTest, AnyDamagedByteKeepsReadsInsideTheBlock) {
 }
 
 // --- The parser on its own -----------------------------------------------------------------
-
-TEST(PeVersionTest, PicksIdOneElseTheFirstNameAndTheFirstLanguage) {
-  const auto version = [](uint16_t type, uint16_t id, const char* name, uint16_t language,
-                          const char* description) {
-    VersionDesc desc;
-    desc.tables = {{"040904b0", {{"FileDescription", description}}}};
-    Resource r;
-    r.type = type;
-    r.nameId = id;
-    r.name = name;
-    r.language = language;
-    r.data = buildVersionInfo(desc);
-    return r;
-  };
-  struct Case {
-    const char* what;
-    std::vector<Resource> resources;
-    std::optional<std::u16string> picked;
-  };
-  const std::vector<Case> cases = {
-      {"ID 1 among other names and types",
-       {version(3, 1, "", 0x0409, "icon"), version(16, 0, "INFO", 0x0409, "named"),
-        version(16, 2, "", 0x0409, "two"), version(16, 1, "", 0x0409, "one"),
-        version(24, 1, "", 0x0409, "manifest")},
-       u"one"},
-      {"no ID 1: string names come first",
-       {version(16, 2, "", 0x0409, "two"), version(16, 0, "INFO", 0x0409, "named")},
-       u"named"},
-      {"no ID 1: the lowest ID",
-       {version(16, 7, "", 0x0409, "seven"), version(16, 3, "", 0x0409, "three")},
-       u"three"},
-      {"the first language",
-       {version(16, 1, "", 0x0804, "zh"), version(16, 1, "", 0x0409, "en")},
-       u"en"},
-      {"no RT_VERSION",
-       {version(3, 1, "", 0x0409, "icon"), version(24, 16, "", 0x0409, "manifest")},
-       std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const PeImage img = buildPe(c.resources);
-    const std::optional<std::vector<uint8_t>> found = versionInfoOf(img.bytes);
-    ASSERT_EQ(found.has_value(), c.picked.has_value());
-    if (found) {
-      EXPECT_EQ(queryString(*found, "\\StringFileInfo\\040904b0\\FileDescription"), c.picked);
-    }
-  }
-}
 
 TEST(PeVersionTest, RootValueIsTheFixedFileInfo) {
   VersionDesc desc;
