@@ -11,9 +11,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <mutex>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "engine/labels.h"
 #include "platform/code_page.h"
@@ -37,6 +40,8 @@ const auto* const kOle = testing::AddGlobalTestEnvironment(new OleEnvironment);
 
 // Set when the pump meets WM_QUIT.
 bool quitPosted = false;
+// The window whose message handling the pump uses, as the program's loop does.
+MainWindow* pumpedWindow = nullptr;
 
 // Runs the window thread's part: dispatches messages until done() or the time is up.
 bool pumpUntil(const std::function<bool()>& done, int milliseconds = 20000) {
@@ -45,8 +50,12 @@ bool pumpUntil(const std::function<bool()>& done, int milliseconds = 20000) {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) quitPosted = true;
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
+      if (pumpedWindow != nullptr) {
+        pumpedWindow->dispatch(message);
+      } else {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
     }
     if (done()) return true;
     if (GetTickCount64() >= deadline) return false;
@@ -66,7 +75,12 @@ struct ShownMessage {
 
 class WindowTest : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { openWindow(); }
+
+  // Creates the window under test, as the program does, with the test's seams.
+  void openWindow() {
+    pumpedWindow = nullptr;
+    window.reset();
     WindowSeams seams;
     seams.chooseFiles = [this](HWND) { return chosen; };
     seams.chooseSaveFile = [this](HWND, Text& fileName) {
@@ -81,10 +95,14 @@ class WindowTest : public testing::Test {
     seams.openWebPage = [this](const char* address) { opened.push_back(address); };
     window = MainWindow::create(GetModuleHandleA(nullptr), seams, false);
     ASSERT_NE(window, nullptr);
+    pumpedWindow = window.get();
     pumpFor(50);
   }
 
-  void TearDown() override { window.reset(); }
+  void TearDown() override {
+    pumpedWindow = nullptr;
+    window.reset();
+  }
 
   HWND control(int id) const { return window->control(id); }
   Text report() const { return window->reportText(); }
@@ -97,6 +115,7 @@ class WindowTest : public testing::Test {
     return static_cast<int>(SendMessageA(control(kBarFirst + bar - 1), PBM_GETPOS, 0, 0));
   }
   void click(int id) { SendMessageA(control(id), BM_CLICK, 0, 0); }
+  bool reportStartsWith(const Text& start) const { return report().rfind(start, 0) == 0; }
 
   // Starts a run over paths through Browse and waits for it to end.
   void runOver(std::vector<Text> paths) {
@@ -227,6 +246,86 @@ TEST_F(WindowTest, AppendsKeepTheUsersTextAndSelection) {
   EXPECT_EQ(start, 2u);
   EXPECT_EQ(end, 6u);
   EXPECT_EQ(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// Presses the keys one after the other and lets them go in the reverse order, on the keyboard
+// as the user would: the input reaches the control with the focus through the thread's queue.
+void pressKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (WORD key : keys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *key;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)),
+            inputs.size());
+}
+
+// Esc in the report box leaves the window and its report as they were, idle and during a run.
+// The letter typed after Esc, at the start of the report, shows that Esc has been handled.
+TEST_F(WindowTest, EscInTheReportBoxKeepsTheWindowAndItsReport) {
+  const HWND hwnd = window->hwnd();
+  const HWND box = control(kReportBox);
+  runOver({digitsFile("a.txt")});
+  const Text before = report();
+  ASSERT_EQ(GetFocus(), box);
+  SendMessageA(box, EM_SETSEL, 0, 0);
+  pressKeys({VK_ESCAPE});
+  pressKeys({'X'});
+  ASSERT_TRUE(pumpUntil([&] { return !IsWindow(hwnd) || reportStartsWith("x"); }));
+  ASSERT_TRUE(IsWindow(hwnd)) << "Esc closed the idle window";
+  EXPECT_EQ(report(), "x" + before);
+
+  const Text big = dir.write("big.bin", std::string(120u << 20, 'b'));
+  chosen = ChosenFiles{true, false, {big}};
+  click(kButtonFirst);
+  ASSERT_TRUE(pumpUntil([&] { return window->job().filePercent.load() > 0; }));
+  ASSERT_TRUE(window->worker().running());
+  ASSERT_EQ(GetFocus(), box);
+  SendMessageA(box, EM_SETSEL, 0, 0);
+  pressKeys({VK_ESCAPE});
+  pressKeys({'Y'});
+  ASSERT_TRUE(pumpUntil([&] { return !IsWindow(hwnd) || reportStartsWith("yx"); }));
+  ASSERT_TRUE(IsWindow(hwnd)) << "Esc closed the window during a run";
+  ASSERT_TRUE(pumpUntil([&] { return window->worker().waitForEnd(std::chrono::milliseconds(0)); }));
+  pumpFor(20);
+  const Text after = report();
+  EXPECT_EQ(after.substr(0, 2 + before.size()), "yx" + before);
+  EXPECT_NE(after.find(u("文件名：big.bin")), Text::npos);
+  EXPECT_EQ(caption(), u("Sumwarden - 已校验2个文件")) << "the run went on to its end";
+}
+
+// The system's close command still closes the window: Alt+F4 with the focus in the report box,
+// and Close of the system menu (the close button gives the same command).
+TEST_F(WindowTest, TheSystemsCloseCommandStillClosesTheWindow) {
+  const struct {
+    const char* name;
+    std::function<void(HWND)> close;
+  } kWays[] = {
+      {"Alt+F4",
+       [](HWND) {
+         pressKeys({VK_MENU, VK_F4});
+       }},
+      {"the system menu's Close",
+       [](HWND hwnd) { PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const auto& way : kWays) {
+    openWindow();
+    const HWND hwnd = window->hwnd();
+    SetWindowTextA(control(kReportBox), "a report");
+    ASSERT_EQ(GetFocus(), control(kReportBox)) << way.name;
+    way.close(hwnd);
+    EXPECT_TRUE(pumpUntil([&] { return !IsWindow(hwnd); }, 5000)) << way.name;
+    EXPECT_EQ(window->hwnd(), nullptr) << way.name;
+  }
 }
 
 TEST_F(WindowTest, StopInTheMiddleOfALargeFile) {
@@ -546,11 +645,13 @@ TEST_F(WindowTest, StopUnderStress) {
 // Closing the window in the middle of a large file ends the message loop at once, and the
 // worker unwinds at its next block instead of reading the file to its end.
 TEST_F(WindowTest, ClosingDuringALargeFileEndsPromptly) {
+  pumpedWindow = nullptr;
   window.reset();
   WindowSeams seams;
   seams.chooseFiles = [this](HWND) { return chosen; };
   std::unique_ptr<MainWindow> own = MainWindow::create(GetModuleHandleA(nullptr), seams, true);
   ASSERT_NE(own, nullptr);
+  pumpedWindow = own.get();
   const Text big = dir.write("big.bin", std::string(200u << 20, 'q'));
   chosen = ChosenFiles{true, false, {big}};
   SendMessageA(own->control(kButtonFirst), BM_CLICK, 0, 0);

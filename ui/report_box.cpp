@@ -1,5 +1,7 @@
 #include "ui/report_box.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -10,11 +12,32 @@ namespace {
 constexpr UINT kShortestDelay = 40;  // milliseconds
 constexpr UINT kLongestDelay = 2000;
 constexpr UINT kDelayPerMoveTime = 9;  // wait nine times as long as the last move took
+constexpr UINT_PTR kEscapeFilter = 1;  // the id of the report box's subclass
+
+// A multi-line edit box under dialog-style keyboard handling answers Esc by posting its parent
+// a close request: the main window would be destroyed, and the report with it. The report box
+// takes neither the key nor its character, so Esc does nothing there. The system's close
+// command (close button, system menu, Alt+F4) reaches the main window without passing here.
+LRESULT CALLBACK filterEscape(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                              DWORD_PTR) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_CHAR:  // the character of Esc has the key's code, 27
+      if (wParam == VK_ESCAPE) return 0;
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(edit, &filterEscape, id);
+      break;
+  }
+  return DefSubclassProc(edit, message, wParam, lParam);
+}
 
 }  // namespace
 
 ReportBox::ReportBox(HWND edit, HWND owner, UINT_PTR flushTimer)
-    : edit_(edit), owner_(owner), flushTimer_(flushTimer), delay_(kShortestDelay) {}
+    : edit_(edit), owner_(owner), flushTimer_(flushTimer), delay_(kShortestDelay) {
+  SetWindowSubclass(edit_, &filterEscape, kEscapeFilter, 0);
+}
 
 void ReportBox::append(const Text& text) {
   if (text.empty()) return;
@@ -30,8 +53,8 @@ void ReportBox::flush() {
   pending_.clear();
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - start);
-  delay_ = static_cast<UINT>(std::clamp<long long>(took.count() * kDelayPerMoveTime,
-                                                   kShortestDelay, kLongestDelay));
+  delay_ = static_cast<UINT>(
+      std::clamp<long long>(took.count() * kDelayPerMoveTime, kShortestDelay, kLongestDelay));
 }
 
 Text ReportBox::text() {

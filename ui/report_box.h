@@ -6,6 +6,8 @@
 // as moving it grows dear: the window thread spends at most about a tenth of its time on it,
 // and a long run costs time in proportion to its report, not to the square of it. Everything
 // that reads the report sees the pending tail.
+//
+// Esc in the report box does nothing: it never closes the window.
 #pragma once
 
 #include <windows.h>
