@@ -9,12 +9,15 @@
 #include <psapi.h>
 
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <mutex>
+#include <ostream>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -267,6 +270,119 @@ void pressKeys(std::initializer_list<WORD> keys) {
   }
   ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)),
             inputs.size());
+}
+
+// Where the user is in the report box: the selection and the first line shown.
+struct BoxView {
+  DWORD start = 0, end = 0;
+  LRESULT firstLine = 0;
+  bool operator==(const BoxView&) const = default;
+  friend void PrintTo(const BoxView& v, std::ostream* out) {
+    *out << "selection " << v.start << "-" << v.end << ", first line " << v.firstLine;
+  }
+};
+
+BoxView viewOf(HWND box) {
+  BoxView view;
+  SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&view.start),
+               reinterpret_cast<LPARAM>(&view.end));
+  view.firstLine = SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0);
+  return view;
+}
+
+// The position after the last character, counted as the box counts its caret positions.
+DWORD endOf(HWND box) {
+  const LRESULT lastLine = SendMessageA(box, EM_GETLINECOUNT, 0, 0) - 1;
+  const LRESULT lastStart = SendMessageA(box, EM_LINEINDEX, lastLine, 0);
+  return static_cast<DWORD>(lastStart + SendMessageA(box, EM_LINELENGTH, lastStart, 0));
+}
+
+// Puts the caret at the end of the report and the end in view, as Ctrl+End does.
+void caretToEnd(HWND box) {
+  const DWORD end = endOf(box);
+  SendMessageA(box, EM_SETSEL, end, end);
+  SendMessageA(box, EM_SCROLLCARET, 0, 0);
+}
+
+// True when the last two lines of the report (a block ends with an empty line) and the caret on
+// the empty line below them are shown whole in the box.
+bool endShown(HWND box) {
+  RECT shown;
+  SendMessageA(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
+  const LRESULT lines = SendMessageA(box, EM_GETLINECOUNT, 0, 0);
+  const auto topOf = [box](LRESULT line) {
+    const LRESULT at =
+        SendMessageA(box, EM_POSFROMCHAR, SendMessageA(box, EM_LINEINDEX, line, 0), 0);
+    return at == -1 ? INT_MIN : static_cast<short>(HIWORD(at));
+  };
+  const int above = topOf(lines - 3), last = topOf(lines - 2);
+  const int lineHeight = last - above;
+  POINT caret{};
+  GetCaretPos(&caret);
+  return above != INT_MIN && lineHeight > 0 && above >= shown.top && caret.y == last + lineHeight &&
+         caret.y + lineHeight <= shown.bottom;
+}
+
+// With the caret at the end of the report and the end in view, appended lines come into view
+// and the caret stays at the end, over a run and the next; with the caret elsewhere, or the
+// view scrolled away from the end, nothing moves. Text the user typed stays where it was.
+TEST_F(WindowTest, AppendedLinesComeIntoViewWhileTheCaretIsAtTheEnd) {
+  const HWND box = control(kReportBox);
+  std::vector<Text> paths;
+  for (int i = 0; i < 6; ++i) paths.push_back(digitsFile("f" + std::to_string(i) + ".txt"));
+  Text expected;
+  for (const Text& p : paths) expected += digitsBlock(p);
+
+  // The empty box has the caret at its end. Six blocks of eight lines overflow it.
+  runOver(paths);
+  ASSERT_EQ(report(), expected);
+  EXPECT_GT(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_EQ(viewOf(box).start, endOf(box));
+  EXPECT_EQ(viewOf(box).end, endOf(box));
+  EXPECT_TRUE(endShown(box));
+  runOver(paths);
+  EXPECT_EQ(viewOf(box).start, endOf(box));
+  EXPECT_TRUE(endShown(box)) << "after a second run";
+
+  // The caret elsewhere, or at the end with the view scrolled up: nothing moves.
+  const struct {
+    const char* name;
+    std::function<void()> place;
+  } kElsewhere[] = {
+      {"caret at the start",
+       [&] {
+         SendMessageA(box, EM_SETSEL, 0, 0);
+         SendMessageA(box, EM_SCROLLCARET, 0, 0);
+       }},
+      {"a selection up to the end",
+       [&] {
+         caretToEnd(box);
+         SendMessageA(box, EM_SETSEL, 5, endOf(box));
+       }},
+      {"caret at the end, view scrolled up",
+       [&] {
+         caretToEnd(box);
+         SendMessageA(box, EM_LINESCROLL, 0, -3);
+       }},
+  };
+  for (const auto& c : kElsewhere) {
+    c.place();
+    const BoxView before = viewOf(box);
+    const Text text = report();
+    runOver({paths[0]});
+    EXPECT_EQ(viewOf(box), before) << c.name;
+    EXPECT_EQ(report(), text + digitsBlock(paths[0])) << c.name;
+  }
+
+  // Typed at the end, the text stays in front of the new lines, and the view follows them.
+  caretToEnd(box);
+  const Text before = report();
+  pressKeys({'Z'});
+  ASSERT_TRUE(pumpUntil([&] { return report() == before + "z"; }));
+  runOver({paths[0]});
+  EXPECT_EQ(report(), before + "z" + digitsBlock(paths[0]));
+  EXPECT_EQ(viewOf(box).start, endOf(box));
+  EXPECT_TRUE(endShown(box));
 }
 
 // Esc in the report box leaves the window and its report as they were, idle and during a run.

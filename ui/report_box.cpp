@@ -74,16 +74,33 @@ void appendToEditControl(HWND edit, const Text& text) {
                reinterpret_cast<LPARAM>(&selectionEnd));
   const LRESULT firstLine = SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
   const int horizontal = GetScrollPos(edit, SB_HORZ);
+  const auto viewMoved = [&] {
+    return SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0) != firstLine ||
+           GetScrollPos(edit, SB_HORZ) != horizontal;
+  };
 
   SendMessageA(edit, WM_SETREDRAW, FALSE, 0);
-  // A position past the end is taken as the end.
+  // A position past the end is taken as the end; the box tells where that is in its own count.
   SendMessageA(edit, EM_SETSEL, INT_MAX, INT_MAX);
+  DWORD end = 0;
+  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&end), 0);
+  // The box follows the end of the report while the caret is there and the end is in view, that
+  // is while showing the caret moves nothing.
+  bool follow = false;
+  if (selectionStart == end && selectionEnd == end) {
+    SendMessageA(edit, EM_SCROLLCARET, 0, 0);
+    follow = !viewMoved();
+  }
   SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
-  SendMessageA(edit, EM_SETSEL, selectionStart, selectionEnd);
-  const LRESULT firstLineNow = SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
-  if (firstLineNow != firstLine) SendMessageA(edit, EM_LINESCROLL, 0, firstLine - firstLineNow);
-  if (GetScrollPos(edit, SB_HORZ) != horizontal) {
-    SendMessageA(edit, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, horizontal), 0);
+  if (follow) {
+    SendMessageA(edit, EM_SCROLLCARET, 0, 0);
+  } else {
+    SendMessageA(edit, EM_SETSEL, selectionStart, selectionEnd);
+    const LRESULT firstLineNow = SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    if (firstLineNow != firstLine) SendMessageA(edit, EM_LINESCROLL, 0, firstLine - firstLineNow);
+    if (GetScrollPos(edit, SB_HORZ) != horizontal) {
+      SendMessageA(edit, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, horizontal), 0);
+    }
   }
   SendMessageA(edit, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(edit, nullptr, FALSE);
