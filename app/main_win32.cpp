@@ -17,12 +17,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!window) return 1;
 
   MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    // Tab, the Alt+letter keys of the buttons and the like.
-    if (window->hwnd() != nullptr && IsDialogMessageA(window->hwnd(), &message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) window->dispatch(message);
 
   // Closing the window stopped the worker; give it a moment to unwind. One stuck in a read
   // that will not return is not waited for: the process ends without running any clean-up

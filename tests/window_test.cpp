@@ -9,11 +9,17 @@
 #include <psapi.h>
 
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <mutex>
+#include <ostream>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/labels.h"
 #include "platform/code_page.h"
@@ -37,6 +43,8 @@ const auto* const kOle = testing::AddGlobalTestEnvironment(new OleEnvironment);
 
 // Set when the pump meets WM_QUIT.
 bool quitPosted = false;
+// The window whose message handling the pump uses, as the program's loop does.
+MainWindow* pumpedWindow = nullptr;
 
 // Runs the window thread's part: dispatches messages until done() or the time is up.
 bool pumpUntil(const std::function<bool()>& done, int milliseconds = 20000) {
@@ -45,8 +53,12 @@ bool pumpUntil(const std::function<bool()>& done, int milliseconds = 20000) {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) quitPosted = true;
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
+      if (pumpedWindow != nullptr) {
+        pumpedWindow->dispatch(message);
+      } else {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
     }
     if (done()) return true;
     if (GetTickCount64() >= deadline) return false;
@@ -66,7 +78,12 @@ struct ShownMessage {
 
 class WindowTest : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { openWindow(); }
+
+  // Creates the window under test, as the program does, with the test's seams.
+  void openWindow() {
+    pumpedWindow = nullptr;
+    window.reset();
     WindowSeams seams;
     seams.chooseFiles = [this](HWND) { return chosen; };
     seams.chooseSaveFile = [this](HWND, Text& fileName) {
@@ -81,10 +98,14 @@ class WindowTest : public testing::Test {
     seams.openWebPage = [this](const char* address) { opened.push_back(address); };
     window = MainWindow::create(GetModuleHandleA(nullptr), seams, false);
     ASSERT_NE(window, nullptr);
+    pumpedWindow = window.get();
     pumpFor(50);
   }
 
-  void TearDown() override { window.reset(); }
+  void TearDown() override {
+    pumpedWindow = nullptr;
+    window.reset();
+  }
 
   HWND control(int id) const { return window->control(id); }
   Text report() const { return window->reportText(); }
@@ -97,6 +118,7 @@ class WindowTest : public testing::Test {
     return static_cast<int>(SendMessageA(control(kBarFirst + bar - 1), PBM_GETPOS, 0, 0));
   }
   void click(int id) { SendMessageA(control(id), BM_CLICK, 0, 0); }
+  bool reportStartsWith(const Text& start) const { return report().rfind(start, 0) == 0; }
 
   // Starts a run over paths through Browse and waits for it to end.
   void runOver(std::vector<Text> paths) {
@@ -227,6 +249,199 @@ TEST_F(WindowTest, AppendsKeepTheUsersTextAndSelection) {
   EXPECT_EQ(start, 2u);
   EXPECT_EQ(end, 6u);
   EXPECT_EQ(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// Presses the keys one after the other and lets them go in the reverse order, on the keyboard
+// as the user would: the input reaches the control with the focus through the thread's queue.
+void pressKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (WORD key : keys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *key;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)),
+            inputs.size());
+}
+
+// Where the user is in the report box: the selection and the first line shown.
+struct BoxView {
+  DWORD start = 0, end = 0;
+  LRESULT firstLine = 0;
+  bool operator==(const BoxView&) const = default;
+  friend void PrintTo(const BoxView& v, std::ostream* out) {
+    *out << "selection " << v.start << "-" << v.end << ", first line " << v.firstLine;
+  }
+};
+
+BoxView viewOf(HWND box) {
+  BoxView view;
+  SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&view.start),
+               reinterpret_cast<LPARAM>(&view.end));
+  view.firstLine = SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0);
+  return view;
+}
+
+// The position after the last character, counted as the box counts its caret positions.
+DWORD endOf(HWND box) {
+  const LRESULT lastLine = SendMessageA(box, EM_GETLINECOUNT, 0, 0) - 1;
+  const LRESULT lastStart = SendMessageA(box, EM_LINEINDEX, lastLine, 0);
+  return static_cast<DWORD>(lastStart + SendMessageA(box, EM_LINELENGTH, lastStart, 0));
+}
+
+// Puts the caret at the end of the report and the end in view, as Ctrl+End does.
+void caretToEnd(HWND box) {
+  const DWORD end = endOf(box);
+  SendMessageA(box, EM_SETSEL, end, end);
+  SendMessageA(box, EM_SCROLLCARET, 0, 0);
+}
+
+// True when the last two lines of the report (a block ends with an empty line) and the caret on
+// the empty line below them are shown whole in the box.
+bool endShown(HWND box) {
+  RECT shown;
+  SendMessageA(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
+  const LRESULT lines = SendMessageA(box, EM_GETLINECOUNT, 0, 0);
+  const auto topOf = [box](LRESULT line) {
+    const LRESULT at =
+        SendMessageA(box, EM_POSFROMCHAR, SendMessageA(box, EM_LINEINDEX, line, 0), 0);
+    return at == -1 ? INT_MIN : static_cast<short>(HIWORD(at));
+  };
+  const int above = topOf(lines - 3), last = topOf(lines - 2);
+  const int lineHeight = last - above;
+  POINT caret{};
+  GetCaretPos(&caret);
+  return above != INT_MIN && lineHeight > 0 && above >= shown.top && caret.y == last + lineHeight &&
+         caret.y + lineHeight <= shown.bottom;
+}
+
+// With the caret at the end of the report and the end in view, appended lines come into view
+// and the caret stays at the end, over a run and the next; with the caret elsewhere, or the
+// view scrolled away from the end, nothing moves. Text the user typed stays where it was.
+TEST_F(WindowTest, AppendedLinesComeIntoViewWhileTheCaretIsAtTheEnd) {
+  const HWND box = control(kReportBox);
+  std::vector<Text> paths;
+  for (int i = 0; i < 6; ++i) paths.push_back(digitsFile("f" + std::to_string(i) + ".txt"));
+  Text expected;
+  for (const Text& p : paths) expected += digitsBlock(p);
+
+  // The empty box has the caret at its end. Six blocks of eight lines overflow it.
+  runOver(paths);
+  ASSERT_EQ(report(), expected);
+  EXPECT_GT(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_EQ(viewOf(box).start, endOf(box));
+  EXPECT_EQ(viewOf(box).end, endOf(box));
+  EXPECT_TRUE(endShown(box));
+  runOver(paths);
+  EXPECT_EQ(viewOf(box).start, endOf(box));
+  EXPECT_TRUE(endShown(box)) << "after a second run";
+
+  // The caret elsewhere, or at the end with the view scrolled up: nothing moves.
+  const struct {
+    const char* name;
+    std::function<void()> place;
+  } kElsewhere[] = {
+      {"caret at the start",
+       [&] {
+         SendMessageA(box, EM_SETSEL, 0, 0);
+         SendMessageA(box, EM_SCROLLCARET, 0, 0);
+       }},
+      {"a selection up to the end",
+       [&] {
+         caretToEnd(box);
+         SendMessageA(box, EM_SETSEL, 5, endOf(box));
+       }},
+      {"caret at the end, view scrolled up",
+       [&] {
+         caretToEnd(box);
+         SendMessageA(box, EM_LINESCROLL, 0, -3);
+       }},
+  };
+  for (const auto& c : kElsewhere) {
+    c.place();
+    const BoxView before = viewOf(box);
+    const Text text = report();
+    runOver({paths[0]});
+    EXPECT_EQ(viewOf(box), before) << c.name;
+    EXPECT_EQ(report(), text + digitsBlock(paths[0])) << c.name;
+  }
+
+  // Typed at the end, the text stays in front of the new lines, and the view follows them.
+  caretToEnd(box);
+  const Text before = report();
+  pressKeys({'Z'});
+  ASSERT_TRUE(pumpUntil([&] { return report() == before + "z"; }));
+  runOver({paths[0]});
+  EXPECT_EQ(report(), before + "z" + digitsBlock(paths[0]));
+  EXPECT_EQ(viewOf(box).start, endOf(box));
+  EXPECT_TRUE(endShown(box));
+}
+
+// Esc in the report box leaves the window and its report as they were, idle and during a run.
+// The letter typed after Esc, at the start of the report, shows that Esc has been handled.
+TEST_F(WindowTest, EscInTheReportBoxKeepsTheWindowAndItsReport) {
+  const HWND hwnd = window->hwnd();
+  const HWND box = control(kReportBox);
+  runOver({digitsFile("a.txt")});
+  const Text before = report();
+  ASSERT_EQ(GetFocus(), box);
+  SendMessageA(box, EM_SETSEL, 0, 0);
+  pressKeys({VK_ESCAPE});
+  pressKeys({'X'});
+  ASSERT_TRUE(pumpUntil([&] { return !IsWindow(hwnd) || reportStartsWith("x"); }));
+  ASSERT_TRUE(IsWindow(hwnd)) << "Esc closed the idle window";
+  EXPECT_EQ(report(), "x" + before);
+
+  const Text big = dir.write("big.bin", std::string(120u << 20, 'b'));
+  chosen = ChosenFiles{true, false, {big}};
+  click(kButtonFirst);
+  ASSERT_TRUE(pumpUntil([&] { return window->job().filePercent.load() > 0; }));
+  ASSERT_TRUE(window->worker().running());
+  ASSERT_EQ(GetFocus(), box);
+  SendMessageA(box, EM_SETSEL, 0, 0);
+  pressKeys({VK_ESCAPE});
+  pressKeys({'Y'});
+  ASSERT_TRUE(pumpUntil([&] { return !IsWindow(hwnd) || reportStartsWith("yx"); }));
+  ASSERT_TRUE(IsWindow(hwnd)) << "Esc closed the window during a run";
+  ASSERT_TRUE(pumpUntil([&] { return window->worker().waitForEnd(std::chrono::milliseconds(0)); }));
+  pumpFor(20);
+  const Text after = report();
+  EXPECT_EQ(after.substr(0, 2 + before.size()), "yx" + before);
+  EXPECT_NE(after.find(u("文件名：big.bin")), Text::npos);
+  EXPECT_EQ(caption(), u("Sumwarden - 已校验2个文件")) << "the run went on to its end";
+}
+
+// The system's close command still closes the window: Alt+F4 with the focus in the report box,
+// and Close of the system menu (the close button gives the same command).
+TEST_F(WindowTest, TheSystemsCloseCommandStillClosesTheWindow) {
+  const struct {
+    const char* name;
+    std::function<void(HWND)> close;
+  } kWays[] = {
+      {"Alt+F4",
+       [](HWND) {
+         pressKeys({VK_MENU, VK_F4});
+       }},
+      {"the system menu's Close",
+       [](HWND hwnd) { PostMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+  };
+  for (const auto& way : kWays) {
+    openWindow();
+    const HWND hwnd = window->hwnd();
+    SetWindowTextA(control(kReportBox), "a report");
+    ASSERT_EQ(GetFocus(), control(kReportBox)) << way.name;
+    way.close(hwnd);
+    EXPECT_TRUE(pumpUntil([&] { return !IsWindow(hwnd); }, 5000)) << way.name;
+    EXPECT_EQ(window->hwnd(), nullptr) << way.name;
+  }
 }
 
 TEST_F(WindowTest, StopInTheMiddleOfALargeFile) {
@@ -546,11 +761,13 @@ TEST_F(WindowTest, StopUnderStress) {
 // Closing the window in the middle of a large file ends the message loop at once, and the
 // worker unwinds at its next block instead of reading the file to its end.
 TEST_F(WindowTest, ClosingDuringALargeFileEndsPromptly) {
+  pumpedWindow = nullptr;
   window.reset();
   WindowSeams seams;
   seams.chooseFiles = [this](HWND) { return chosen; };
   std::unique_ptr<MainWindow> own = MainWindow::create(GetModuleHandleA(nullptr), seams, true);
   ASSERT_NE(own, nullptr);
+  pumpedWindow = own.get();
   const Text big = dir.write("big.bin", std::string(200u << 20, 'q'));
   chosen = ChosenFiles{true, false, {big}};
   SendMessageA(own->control(kButtonFirst), BM_CLICK, 0, 0);

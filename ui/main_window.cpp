@@ -158,6 +158,12 @@ std::unique_ptr<MainWindow> MainWindow::create(HINSTANCE instance, WindowSeams s
   return window;
 }
 
+void MainWindow::dispatch(MSG& message) {
+  if (hwnd_ != nullptr && IsDialogMessageA(hwnd_, &message)) return;
+  TranslateMessage(&message);
+  DispatchMessageA(&message);
+}
+
 bool MainWindow::waitForWorker(DWORD milliseconds) {
   // A call that the worker had already sent is answered meanwhile (refused once the run is
   // stopped), so that the worker never waits for this thread while this thread waits for it.

@@ -56,6 +56,12 @@ class MainWindow {
   const Text& saveFileName() const { return saveFileName_; }
   UINT timerPeriod() const { return timerPeriod_; }
 
+  // Hands on one message that the window thread's loop took from its queue: to the window's
+  // keyboard handling (Tab, the Alt+letter keys of the buttons and the like) while the window
+  // exists, otherwise, and for every message that handling leaves, to the usual translation and
+  // dispatch. The program's message loop and the window tests' pump both use it.
+  void dispatch(MSG& message);
+
   // Waits at most that long for the last worker to end, answering the calls it sends
   // meanwhile; true when it has ended. Used after the window has been destroyed.
   bool waitForWorker(DWORD milliseconds);

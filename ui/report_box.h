@@ -6,6 +6,8 @@
 // as moving it grows dear: the window thread spends at most about a tenth of its time on it,
 // and a long run costs time in proportion to its report, not to the square of it. Everything
 // that reads the report sees the pending tail.
+//
+// Esc in the report box does nothing: it never closes the window.
 #pragma once
 
 #include <windows.h>
@@ -20,7 +22,7 @@ class ReportBox {
   ReportBox(HWND edit, HWND owner, UINT_PTR flushTimer);
 
   HWND edit() const { return edit_; }
-  // Appends text at the end; the user's caret, selection and scroll position stay as they were.
+  // Appends text at the end, as appendToEditControl does when the tail is moved.
   void append(const Text& text);
   // Moves the pending tail into the edit control.
   void flush();
@@ -36,8 +38,10 @@ class ReportBox {
   UINT delay_;  // milliseconds from the first pending append to the move
 };
 
-// Inserts text at the end of an edit control, keeping the user's caret, selection and scroll
-// position.
+// Inserts text at the end of an edit control. While the caret is at the end and the end is in
+// view, the caret stays at the end and the new text is scrolled into view (the sideways position
+// only as far as showing the caret needs); otherwise the user's caret, selection and scroll
+// position stay as they were.
 void appendToEditControl(HWND edit, const Text& text);
 
 // The whole text of a window, in the code page.
