@@ -14,6 +14,23 @@ void installFileFaultHook(FileFaultHook* hook) {
   faultHook.store(hook);
 }
 
+InputFile::InputFile(InputFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)),
+      regular_(std::exchange(other.regular_, false)),
+      position_(std::exchange(other.position_, 0)),
+      faultPath_(std::move(other.faultPath_)) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = std::exchange(other.handle_, -1);
+    regular_ = std::exchange(other.regular_, false);
+    position_ = std::exchange(other.position_, 0);
+    faultPath_ = std::move(other.faultPath_);
+  }
+  return *this;
+}
+
 SysError InputFile::open(const Text& path) {
   position_ = 0;
   FileFaultHook* hook = faultHook.load(std::memory_order_relaxed);
