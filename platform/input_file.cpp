@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -16,7 +17,7 @@ void installFileFaultHook(FileFaultHook* hook) {
 
 InputFile::InputFile(InputFile&& other) noexcept
     : handle_(std::exchange(other.handle_, -1)),
-      regular_(std::exchange(other.regular_, false)),
+      atEnd_(std::exchange(other.atEnd_, false)),
       position_(std::exchange(other.position_, 0)),
       faultPath_(std::move(other.faultPath_)) {}
 
@@ -24,7 +25,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
     close();
     handle_ = std::exchange(other.handle_, -1);
-    regular_ = std::exchange(other.regular_, false);
+    atEnd_ = std::exchange(other.atEnd_, false);
     position_ = std::exchange(other.position_, 0);
     faultPath_ = std::move(other.faultPath_);
   }
@@ -33,6 +34,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
 
 SysError InputFile::open(const Text& path) {
   position_ = 0;
+  atEnd_ = false;
   FileFaultHook* hook = faultHook.load(std::memory_order_relaxed);
   if (hook != nullptr) {
     close();
@@ -50,6 +52,11 @@ InputFile::ReadResult InputFile::read(uint8_t* buffer, size_t n) {
       r.error = fault;
       return r;
     }
+    n = std::min(n, hook->readPiece(faultPath_, position_, n));
+  }
+  if (atEnd_) {
+    atEnd_ = false;
+    return {};
   }
   ReadResult r = readFile(buffer, n);
   position_ += r.count;
