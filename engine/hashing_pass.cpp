@@ -117,27 +117,29 @@ struct Digests {
 // a whole chunk would. So pieces of any size give the figures that reads of whole chunks give.
 class ChunkCounter {
  public:
-  ChunkCounter(VerifyJob& job) : job_(job), chunkSize_(static_cast<size_t>(job.chunkSize)) {}
-  // Counts n bytes fed; true when that completed a chunk.
+  ChunkCounter(VerifyJob& job, RunWindow& window)
+      : job_(job), window_(window), chunkSize_(static_cast<size_t>(job.chunkSize)) {}
+  // Counts n bytes fed; false when the run has been stopped and the figure is left alone.
   bool add(size_t n) {
     inChunk_ += n;
-    if (inChunk_ < chunkSize_) return false;
+    if (inChunk_ < chunkSize_) return true;
     inChunk_ -= chunkSize_;
-    count();
-    return true;
+    return count();
   }
   // At the end of the reading: a part of a chunk counts as a chunk.
-  void finish() {
-    if (inChunk_ > 0) count();
+  bool finish() {
+    const bool part = inChunk_ > 0;
     inChunk_ = 0;
+    return !part || count();
   }
 
  private:
-  void count() {
+  bool count() {
     counted_ += job_.chunkSize;
-    job_.filePercent.store(percentOfFile(counted_, job_.fileSize), std::memory_order_relaxed);
+    return window_.setFigure(job_.filePercent, percentOfFile(counted_, job_.fileSize));
   }
   VerifyJob& job_;
+  RunWindow& window_;
   size_t chunkSize_;
   size_t inChunk_ = 0;
   int64_t counted_ = 0;
@@ -161,17 +163,16 @@ bool failed(VerifyJob& job, const InputFile::ReadResult& r) {
 // yields no bytes; one that yields fewer than asked may be followed by more.
 bool feedPlain(VerifyJob& job, RunWindow& window, InputFile& file, uint8_t* block, size_t blockSize,
                Digests& d) {
-  ChunkCounter chunks(job);
+  ChunkCounter chunks(job, window);
   for (;;) {
     const InputFile::ReadResult r = file.read(block, blockSize);
+    if (window.stopped()) return false;
     noteHead(job, block, r.count);
     d.feedAll(block, static_cast<uint32_t>(r.count));
-    const bool chunkDone = chunks.add(r.count);
+    if (!chunks.add(r.count)) return false;
     if (failed(job, r) || r.count == 0) break;  // an error, or the end as it stands now
-    if (chunkDone && window.stopped()) return false;
   }
-  chunks.finish();
-  return true;
+  return chunks.finish();
 }
 
 // Two threads over two blocks: while the worker feeds block k to its digest, the helper feeds
@@ -196,11 +197,12 @@ struct HelperRound {
 
 bool feedPipelined(VerifyJob& job, RunWindow& window, InputFile& file, HashResources::State& res,
                    HelperThread& helper, size_t blockSize, Digests& d) {
-  ChunkCounter chunks(job);
+  ChunkCounter chunks(job, window);
   int current = 0;
   InputFile::ReadResult r = file.read(res.block(0, blockSize), blockSize);
   res.block(1, blockSize);
   while (!failed(job, r) && r.count > 0) {
+    if (window.stopped()) return false;  // before the next block is read
     noteHead(job, res.blocks[current].data(), r.count);
     HelperRound round{
         &d,        &file, res.blocks[current].data(), r.count, res.blocks[1 - current].data(),
@@ -208,13 +210,11 @@ bool feedPipelined(VerifyJob& job, RunWindow& window, InputFile& file, HashResou
     helper.start(&HelperRound::run, &round);
     d.feedWorkerSide(res.blocks[current].data(), static_cast<uint32_t>(r.count));
     helper.wait();
-    const bool chunkDone = chunks.add(r.count);
+    if (!chunks.add(r.count)) return false;
     r = round.nextRead;
     current = 1 - current;
-    if (chunkDone && window.stopped()) return false;
   }
-  chunks.finish();
-  return true;
+  return chunks.finish();
 }
 
 // Reads the whole file, feeding every block to the digests set up. Sets readComplete,

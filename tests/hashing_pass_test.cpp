@@ -1,9 +1,11 @@
 // The hashing pass over files whose reads come back short, as those of a pipe, a network or FUSE
-// file system or a file of /proc do.
+// file system or a file of /proc do, and a pass that is stopped in the middle of a file.
 #include "engine/hashing_pass.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
 #include <vector>
 
 #include "engine/crc32.h"
@@ -138,6 +140,81 @@ TEST(ShortReadTest, AFileOfProcIsHashedWhole) {
   if (test::readFile(path) != content) GTEST_SKIP() << "the file changed while it was read";
   EXPECT_TRUE(job.readComplete);
   for (const Text& line : digestLines(content)) EXPECT_NE(report.find(line), Text::npos) << line;
+}
+
+// Stops the run as the read of one file at a chosen position begins (on whichever thread reads)
+// and notes the progress figures at that moment and any read begun after it.
+class StopAtRead : public FileFaultHook {
+ public:
+  StopAtRead(const Text& path, uint64_t stopAt, StopMark& stop, const VerifyJob& job)
+      : path_(path), stopAt_(stopAt), stop_(stop), job_(job) {
+    installFileFaultHook(this);
+  }
+  ~StopAtRead() override { installFileFaultHook(nullptr); }
+
+  SysError openFault(const Text&) override { return 0; }
+  SysError readFault(const Text& path, uint64_t position) override {
+    if (stop_.stopped()) {
+      ++readsAfterStop;
+    } else if (path == path_ && position >= stopAt_) {
+      figuresAtStop = figures(job_);
+      stop_.stop();
+    }
+    return 0;
+  }
+
+  static std::array<int32_t, 3> figures(const VerifyJob& job) {
+    return {job.currentIndex.load(), job.fileCount.load(), job.filePercent.load()};
+  }
+
+  std::array<int32_t, 3> figuresAtStop{};
+  int readsAfterStop = 0;
+
+ private:
+  Text path_;
+  uint64_t stopAt_;
+  StopMark& stop_;
+  const VerifyJob& job_;
+};
+
+// A stop in the middle of a large file, on either read loop, halfway through a chunk or just
+// after one: the reading ends with the read in progress, and neither the window nor a progress
+// figure changes after the stop.
+TEST(StopTest, AStopInTheMiddleOfALargeFileEndsTheReadingAtOnce) {
+  test::TempDir dir;
+  const Text small = dir.write("a.txt", "123456789");
+  const Text big = dir.write("big.bin", test::patternBytes(3 * kChunkSize, 6));
+  const struct {
+    bool md5Only;
+    uint64_t stopAt;
+    int32_t filePercent;  // at the stop
+  } cases[] = {
+      {true, kChunkSize + kChunkSize / 2, 33},
+      {false, kChunkSize + kChunkSize / 2, 33},
+      {true, 2 * kChunkSize, 66},
+      {false, 2 * kChunkSize, 33},  // the helper reads ahead of the chunk being counted
+  };
+  for (const auto& c : cases) {
+    const std::string name =
+        std::string(c.md5Only ? "one digest" : "three digests") + ", " + std::to_string(c.stopAt);
+    FakeWindow w;
+    StopMark stop;
+    w.stop = &stop;
+    w.boxes = {false, false, true, !c.md5Only, !c.md5Only, true};
+    std::vector<std::string> afterStop;
+    w.beforeOp = [&](const std::string& op) {
+      if (stop.stopped()) afterStop.push_back(op);
+    };
+    VerifyJob job;
+    job.fileList = {small, big, small};
+    StopAtRead hook(big, c.stopAt, stop, job);
+    runVerifyJob(job, w, stop);
+    ASSERT_TRUE(stop.stopped()) << name;
+    EXPECT_EQ(hook.readsAfterStop, 0) << name;
+    EXPECT_EQ(hook.figuresAtStop, (std::array<int32_t, 3>{2, 3, c.filePercent})) << name;
+    EXPECT_EQ(StopAtRead::figures(job), hook.figuresAtStop) << name;
+    EXPECT_EQ(afterStop, std::vector<std::string>{}) << name;
+  }
 }
 
 }  // namespace
