@@ -204,9 +204,13 @@ bool feedPipelined(VerifyJob& job, RunWindow& window, InputFile& file, HashResou
   while (!failed(job, r) && r.count > 0) {
     if (window.stopped()) return false;  // before the next block is read
     noteHead(job, res.blocks[current].data(), r.count);
-    HelperRound round{
-        &d,        &file, res.blocks[current].data(), r.count, res.blocks[1 - current].data(),
-        blockSize, {}};
+    HelperRound round{.digests = &d,
+                      .file = &file,
+                      .current = res.blocks[current].data(),
+                      .currentSize = r.count,
+                      .next = res.blocks[1 - current].data(),
+                      .blockSize = blockSize,
+                      .nextRead = {}};
     helper.start(&HelperRound::run, &round);
     d.feedWorkerSide(res.blocks[current].data(), static_cast<uint32_t>(r.count));
     helper.wait();

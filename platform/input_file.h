@@ -23,8 +23,8 @@ class FileFaultHook {
   virtual SysError openFault(const Text& path) = 0;
   // Non-zero: the read of path at this position fails with this error.
   virtual SysError readFault(const Text& path, uint64_t position) = 0;
-  // The most bytes that the read of path at this position yields, of the asked it asks for
-  // (0 makes it yield none, as at the end of the file).
+  // How many of the asked bytes the read of path at this position yields at most (0: none, as
+  // at the end of the file).
   virtual size_t readPiece(const Text& path, uint64_t position, size_t asked) {
     (void)path;
     (void)position;
