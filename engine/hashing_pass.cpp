@@ -112,39 +112,44 @@ struct Digests {
   }
 };
 
-// The chunks counted for filePercent: a chunk counts in full once any of its bytes has been
-// read, as a read of a whole chunk would.
+// The chunks counted for filePercent, from the bytes read: a chunk counts in full once its last
+// byte has been read, and the part of a chunk that ends the file counts in full too, as a read of
+// a whole chunk would. So pieces of any size give the figures that reads of whole chunks give.
 class ChunkCounter {
  public:
-  ChunkCounter(VerifyJob& job) : job_(job), chunkSize_(static_cast<size_t>(job.chunkSize)) {}
-  // Counts n bytes fed; true when that completed a chunk.
+  ChunkCounter(VerifyJob& job, RunWindow& window)
+      : job_(job), window_(window), chunkSize_(static_cast<size_t>(job.chunkSize)) {}
+  // Counts n bytes fed; false when the run has been stopped and the figure is left alone.
   bool add(size_t n) {
     inChunk_ += n;
-    if (inChunk_ < chunkSize_) return false;
+    if (inChunk_ < chunkSize_) return true;
     inChunk_ -= chunkSize_;
-    count();
-    return true;
+    return count();
   }
   // At the end of the reading: a part of a chunk counts as a chunk.
-  void finish() {
-    if (inChunk_ > 0) count();
+  bool finish() {
+    const bool part = inChunk_ > 0;
     inChunk_ = 0;
+    return !part || count();
   }
 
  private:
-  void count() {
+  bool count() {
     counted_ += job_.chunkSize;
-    job_.filePercent.store(percentOfFile(counted_, job_.fileSize), std::memory_order_relaxed);
+    return window_.setFigure(job_.filePercent, percentOfFile(counted_, job_.fileSize));
   }
   VerifyJob& job_;
+  RunWindow& window_;
   size_t chunkSize_;
   size_t inChunk_ = 0;
   int64_t counted_ = 0;
 };
 
-// Keeps the first bytes of the file, which tell whether it can hold a version resource.
+// Keeps the first two bytes of the file, which tell whether it can hold a version resource;
+// they may come in more than one read.
 void noteHead(VerifyJob& job, const uint8_t* data, size_t n) {
-  job.fileHead.assign(data, data + std::min(n, sizeof(uint16_t)));
+  const size_t missing = sizeof(uint16_t) - std::min(job.fileHead.size(), sizeof(uint16_t));
+  job.fileHead.insert(job.fileHead.end(), data, data + std::min(n, missing));
 }
 
 bool failed(VerifyJob& job, const InputFile::ReadResult& r) {
@@ -154,27 +159,26 @@ bool failed(VerifyJob& job, const InputFile::ReadResult& r) {
   return true;
 }
 
-// One thread: read a block, feed every digest, and so on.
+// One thread: read a block, feed every digest, and so on. The file ends at the first read that
+// yields no bytes; one that yields fewer than asked may be followed by more.
 bool feedPlain(VerifyJob& job, RunWindow& window, InputFile& file, uint8_t* block, size_t blockSize,
                Digests& d) {
-  ChunkCounter chunks(job);
-  bool first = true;
+  ChunkCounter chunks(job, window);
   for (;;) {
     const InputFile::ReadResult r = file.read(block, blockSize);
-    if (first) noteHead(job, block, r.count);
-    first = false;
+    if (window.stopped()) return false;
+    noteHead(job, block, r.count);
     d.feedAll(block, static_cast<uint32_t>(r.count));
-    const bool chunkDone = chunks.add(r.count);
-    if (failed(job, r) || r.count < blockSize) break;  // an error, or the end as it stands now
-    if (chunkDone && window.stopped()) return false;
+    if (!chunks.add(r.count)) return false;
+    if (failed(job, r) || r.count == 0) break;  // an error, or the end as it stands now
   }
-  chunks.finish();
-  return true;
+  return chunks.finish();
 }
 
 // Two threads over two blocks: while the worker feeds block k to its digest, the helper feeds
 // it to the others and then reads block k + 1 into the other buffer. So the pass holds two
-// blocks instead of one, and reading costs no time of the slowest digest.
+// blocks instead of one, and reading costs no time of the slowest digest. A block may hold
+// fewer bytes than asked without being the last: the reading ends at the block that holds none.
 struct HelperRound {
   Digests* digests;
   InputFile* file;
@@ -182,43 +186,39 @@ struct HelperRound {
   size_t currentSize;
   uint8_t* next;
   size_t blockSize;
-  bool readNext;
   InputFile::ReadResult nextRead;
 
   static void run(void* context) {
     auto* round = static_cast<HelperRound*>(context);
     round->digests->feedHelperSide(round->current, static_cast<uint32_t>(round->currentSize));
-    round->nextRead = round->readNext ? round->file->read(round->next, round->blockSize)
-                                      : InputFile::ReadResult{};
+    round->nextRead = round->file->read(round->next, round->blockSize);
   }
 };
 
 bool feedPipelined(VerifyJob& job, RunWindow& window, InputFile& file, HashResources::State& res,
                    HelperThread& helper, size_t blockSize, Digests& d) {
-  ChunkCounter chunks(job);
+  ChunkCounter chunks(job, window);
   int current = 0;
   InputFile::ReadResult r = file.read(res.block(0, blockSize), blockSize);
-  noteHead(job, res.block(0, blockSize), r.count);
   res.block(1, blockSize);
   while (!failed(job, r) && r.count > 0) {
-    HelperRound round{&d,
-                      &file,
-                      res.blocks[current].data(),
-                      r.count,
-                      res.blocks[1 - current].data(),
-                      blockSize,
-                      /*readNext=*/r.count == blockSize,
-                      {}};
+    if (window.stopped()) return false;  // before the next block is read
+    noteHead(job, res.blocks[current].data(), r.count);
+    HelperRound round{.digests = &d,
+                      .file = &file,
+                      .current = res.blocks[current].data(),
+                      .currentSize = r.count,
+                      .next = res.blocks[1 - current].data(),
+                      .blockSize = blockSize,
+                      .nextRead = {}};
     helper.start(&HelperRound::run, &round);
     d.feedWorkerSide(res.blocks[current].data(), static_cast<uint32_t>(r.count));
     helper.wait();
-    const bool chunkDone = chunks.add(r.count);
+    if (!chunks.add(r.count)) return false;
     r = round.nextRead;
     current = 1 - current;
-    if (chunkDone && window.stopped()) return false;
   }
-  chunks.finish();
-  return true;
+  return chunks.finish();
 }
 
 // Reads the whole file, feeding every block to the digests set up. Sets readComplete,

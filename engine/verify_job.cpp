@@ -37,6 +37,14 @@ bool RunWindow::ask(OptionBox box, bool* checked) {
   return !stopped();
 }
 
+// A stop that comes between the look and the store still lets this one figure through; the
+// window's timer holds the bars once their run is stopped, so it never shows.
+bool RunWindow::setFigure(std::atomic<int32_t>& figure, int32_t value) {
+  if (stopped()) return false;
+  figure.store(value, std::memory_order_relaxed);
+  return true;
+}
+
 void appendToReport(WindowOps& window, const Text& text) {
   window.appendReport(text);
 }
@@ -75,8 +83,9 @@ bool appendDigestLine(const VerifyJob& job, RunWindow& window, OptionBox box, co
 bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fields,
                  HashResources& resources) {
   const Labels& l = labels();
-  job.currentIndex.store(k, std::memory_order_relaxed);
-  job.filePercent.store(0, std::memory_order_relaxed);
+  if (!window.setFigure(job.currentIndex, k) || !window.setFigure(job.filePercent, 0)) {
+    return false;
+  }
   const Text& path = job.fileList[static_cast<size_t>(k - 1)];
 
   if (!window.append(l.name + fileNameOf(path) + "\r\n")) return false;
@@ -142,13 +151,13 @@ void runVerifyJob(VerifyJob& job, WindowOps& windowOps, const StopMark& stop) {
   }
   if (!window.setBar(Bar::kFile, 0) || !window.setBar(Bar::kOverall, 0)) return;
   const int32_t n = static_cast<int32_t>(job.fileList.size());
-  job.fileCount.store(n, std::memory_order_relaxed);
+  if (!window.setFigure(job.fileCount, n)) return;
   job.unreadableEntries = 0;
 
   for (int32_t k = 1; k <= n; ++k) {
     if (!reportEntry(job, window, k, fields, resources)) return;
   }
-  job.currentIndex.store(n + 1, std::memory_order_relaxed);
+  if (!window.setFigure(job.currentIndex, n + 1)) return;
 
   // The total counts only once the caption that shows it has been set: a run stopped before
   // that adds nothing.

@@ -51,6 +51,9 @@ class RunWindow {
   bool setTimer(int32_t milliseconds);
   // Asks an option box; false when the run has been stopped meanwhile.
   bool ask(OptionBox box, bool* checked);
+  // Sets one of the figures that the progress timer shows (currentIndex, fileCount,
+  // filePercent); once the run has been stopped, leaves it as it is and gives false.
+  bool setFigure(std::atomic<int32_t>& figure, int32_t value);
   bool stopped() const { return stop_.stopped(); }
 
  private:

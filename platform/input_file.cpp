@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -14,8 +15,26 @@ void installFileFaultHook(FileFaultHook* hook) {
   faultHook.store(hook);
 }
 
+InputFile::InputFile(InputFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)),
+      atEnd_(std::exchange(other.atEnd_, false)),
+      position_(std::exchange(other.position_, 0)),
+      faultPath_(std::move(other.faultPath_)) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    handle_ = std::exchange(other.handle_, -1);
+    atEnd_ = std::exchange(other.atEnd_, false);
+    position_ = std::exchange(other.position_, 0);
+    faultPath_ = std::move(other.faultPath_);
+  }
+  return *this;
+}
+
 SysError InputFile::open(const Text& path) {
   position_ = 0;
+  atEnd_ = false;
   FileFaultHook* hook = faultHook.load(std::memory_order_relaxed);
   if (hook != nullptr) {
     close();
@@ -33,6 +52,11 @@ InputFile::ReadResult InputFile::read(uint8_t* buffer, size_t n) {
       r.error = fault;
       return r;
     }
+    n = std::min(n, hook->readPiece(faultPath_, position_, n));
+  }
+  if (atEnd_) {
+    atEnd_ = false;
+    return {};
   }
   ReadResult r = readFile(buffer, n);
   position_ += r.count;

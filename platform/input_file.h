@@ -14,7 +14,8 @@ using SysError = uint32_t;
 
 // Faults that tests can make happen in files that are otherwise fine: an open refused as a
 // permission or another program's lock would refuse it, a read failing as a bad sector or a lost
-// network drive would. Installed for a test's duration; nothing is installed in the program.
+// network drive would, a read cut short as those of a pipe, a network or FUSE file system or a
+// file of /proc are. Installed for a test's duration; nothing is installed in the program.
 class FileFaultHook {
  public:
   virtual ~FileFaultHook() = default;
@@ -22,6 +23,13 @@ class FileFaultHook {
   virtual SysError openFault(const Text& path) = 0;
   // Non-zero: the read of path at this position fails with this error.
   virtual SysError readFault(const Text& path, uint64_t position) = 0;
+  // How many of the asked bytes the read of path at this position yields at most (0: none, as
+  // at the end of the file).
+  virtual size_t readPiece(const Text& path, uint64_t position, size_t asked) {
+    (void)path;
+    (void)position;
+    return asked;
+  }
 };
 
 // Installs a hook (null removes it). Not to be changed while files are being read.
@@ -42,10 +50,13 @@ class InputFile {
   bool isOpen() const;
 
   struct ReadResult {
-    size_t count = 0;    // bytes read; fewer than asked only at the end of the file or on error
+    size_t count = 0;    // bytes read
     SysError error = 0;  // set when a read failed; count holds what was read before
   };
-  // Reads up to n bytes from the current position, filling as much as the file has.
+  // Reads up to n bytes from the current position. The system's reads are repeated until n
+  // bytes have come, a read has yielded none or one has failed. Only a read that yields no
+  // bytes marks the end of the file: one that yields fewer than asked does not (a fault hook
+  // may cut reads short, and a file may grow while it is read).
   ReadResult read(uint8_t* buffer, size_t n);
 
   // Reads n bytes at offset without moving the position; false when they cannot all be read.
@@ -60,8 +71,10 @@ class InputFile {
   SysError openFile(const Text& path);
   ReadResult readFile(uint8_t* buffer, size_t n);
 
-  intptr_t handle_ = -1;   // fd on POSIX, HANDLE on Windows; -1 when closed
-  bool regular_ = false;   // a regular file, whose short read marks its end
+  intptr_t handle_ = -1;  // fd on POSIX, HANDLE on Windows; -1 when closed
+  // The last system read yielded no bytes: the next read yields none without asking again,
+  // so that the end costs one system call, not two.
+  bool atEnd_ = false;
   uint64_t position_ = 0;  // bytes read so far
   Text faultPath_;         // kept only while a fault hook is installed
 };

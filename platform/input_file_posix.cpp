@@ -37,7 +37,6 @@ SysError InputFile::openFile(const Text& path) {
   }
   if (st.st_size >= kReadAheadWorthIt) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   handle_ = fd;
-  regular_ = S_ISREG(st.st_mode);
   return 0;
 }
 
@@ -51,13 +50,14 @@ InputFile::ReadResult InputFile::readFile(uint8_t* buffer, size_t n) {
     r.error = EBADF;
     return r;
   }
+  // A short read is no end: files of /proc and /sys, FUSE and network file systems give a
+  // piece at a time.
   while (r.count < n) {
     const ssize_t got = ::read(static_cast<int>(handle_), buffer + r.count, n - r.count);
     if (got > 0) {
       r.count += static_cast<size_t>(got);
-      // A regular file gives fewer bytes than asked only at its end (as it stands now).
-      if (regular_ && r.count < n) break;
     } else if (got == 0) {
+      atEnd_ = r.count > 0;
       break;
     } else if (errno != EINTR) {
       r.error = static_cast<SysError>(errno);
@@ -93,6 +93,7 @@ void InputFile::close() {
     ::close(static_cast<int>(handle_));
     handle_ = -1;
   }
+  atEnd_ = false;
 }
 
 }  // namespace sw

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/input_file.h"
@@ -31,7 +32,6 @@ SysError InputFile::openFile(const Text& path) {
     return ERROR_INVALID_FUNCTION;
   }
   handle_ = reinterpret_cast<intptr_t>(h);
-  regular_ = true;
   return 0;
 }
 
@@ -52,9 +52,12 @@ InputFile::ReadResult InputFile::readFile(uint8_t* buffer, size_t n) {
       r.error = GetLastError();
       break;
     }
-    if (got == 0) break;
+    // A short read is no end: a file on a network share may come a piece at a time.
+    if (got == 0) {
+      atEnd_ = r.count > 0;
+      break;
+    }
     r.count += got;
-    if (got < ask) break;  // a disk file gives fewer bytes than asked only at its end
   }
   return r;
 }
@@ -88,6 +91,7 @@ void InputFile::close() {
     CloseHandle(asHandle(handle_));
     handle_ = -1;
   }
+  atEnd_ = false;
 }
 
 }  // namespace sw

@@ -76,5 +76,38 @@ TEST(InputFileTest, ReadsInPiecesAndRefusesFolders) {
   EXPECT_NE(folder.open(dir.text("missing")), 0u);
 }
 
+// A moved file reads on from where it was; the file moved from is closed, and the file that
+// the target held before is closed too (Windows refuses to delete a file that is still open).
+TEST(InputFileTest, MovesCarryTheOpenFile) {
+  test::TempDir dir;
+  const std::string content = test::patternBytes(3000, 5);
+  const Text path = dir.write("moved", content);
+  std::string got(1000, '\0');
+  const auto readOn = [&got](InputFile& f) {
+    const InputFile::ReadResult r = f.read(reinterpret_cast<uint8_t*>(got.data()), got.size());
+    return r.error != 0 ? std::string("(error)") : got.substr(0, r.count);
+  };
+  InputFile target;
+  ASSERT_EQ(target.open(dir.write("held", "held before")), 0u);
+  {
+    InputFile first;
+    ASSERT_EQ(first.open(path), 0u);
+    EXPECT_EQ(readOn(first), content.substr(0, 1000));
+    InputFile second(std::move(first));
+    EXPECT_FALSE(first.isOpen());
+    EXPECT_EQ(readOn(first), "(error)");
+    EXPECT_EQ(readOn(second), content.substr(1000, 1000));
+    target = std::move(second);
+    EXPECT_FALSE(second.isOpen());
+    EXPECT_EQ(readOn(second), "(error)");
+  }  // the objects moved from go without touching the file
+  ASSERT_TRUE(target.isOpen());
+  EXPECT_EQ(target.size(), 3000u);
+  EXPECT_EQ(readOn(target), content.substr(2000, 1000));
+  EXPECT_EQ(readOn(target), "");
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::remove(dir.path() / "held", ec)) << ec.message();
+}
+
 }  // namespace
 }  // namespace sw

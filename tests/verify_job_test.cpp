@@ -389,15 +389,24 @@ TEST_F(VerifyJobTest, StopCutsTheRunAtAnyOperation) {
     StopMark s;
     w.stop = &s;
     size_t seen = 0;
-    w.beforeOp = [&](const std::string&) {
-      if (seen++ == stopAt) s.stop();
-    };
     VerifyJob j;
+    std::array<int32_t, 3> figuresAtStop{};
+    const auto figures = [&j] {
+      return std::array<int32_t, 3>{j.currentIndex.load(), j.fileCount.load(),
+                                    j.filePercent.load()};
+    };
+    w.beforeOp = [&](const std::string&) {
+      if (seen++ == stopAt) {
+        s.stop();
+        figuresAtStop = figures();
+      }
+    };
     j.fileList = {a, a};
     j.verifiedTotal = 7;
     runVerifyJob(j, w, s);
     EXPECT_EQ(seen, stopAt + 1) << "an operation was attempted after the stop";
     EXPECT_EQ(w.ops, std::vector<std::string>(full.ops.begin(), full.ops.begin() + stopAt));
+    EXPECT_EQ(figures(), figuresAtStop) << "a progress figure changed after the stop";
     if (stopAt <= captionOp) {
       EXPECT_EQ(j.verifiedTotal, 7);
       EXPECT_EQ(w.caption, "Sumwarden");

@@ -458,6 +458,7 @@ TEST_F(WindowTest, StopInTheMiddleOfALargeFile) {
   }));
   EXPECT_FALSE(enabled(kButtonFirst));
   click(kButtonFirst + 4);  // Stop
+  const int barsAtStop[2] = {barPosition(1), barPosition(2)};
   // The buttons are enabled at once, before the worker has unwound.
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(enabled(kButtonFirst + i)) << i;
   const Text cut = before + u("文件名：big.bin\r\n") + u("文件路径：") + big + "\r\n" +
@@ -470,6 +471,10 @@ TEST_F(WindowTest, StopInTheMiddleOfALargeFile) {
   pumpFor(100);
   EXPECT_EQ(report(), afterStop) << "nothing is appended after Stop";
   EXPECT_EQ(caption(), u("Sumwarden - 已校验1个文件"));
+  // The timer goes on, but the bars stand where Stop found them.
+  EXPECT_EQ(window->timerPeriod(), 50u);
+  EXPECT_EQ(barPosition(1), barsAtStop[0]);
+  EXPECT_EQ(barPosition(2), barsAtStop[1]);
 
   click(kButtonFirst + 4);  // Stop while idle appends a line end each time
   EXPECT_EQ(report(), afterStop + "\r\n");

@@ -306,6 +306,9 @@ void MainWindow::onCommand(int id, int code) {
 }
 
 void MainWindow::onTimer() {
+  // Once the run shown has been stopped the bars stand where they are: a figure that its worker
+  // wrote between its last look at the stop mark and the stop never reaches them.
+  if (worker_->stopped()) return;
   const BarPositions p = barPositions(job_->currentIndex.load(std::memory_order_relaxed),
                                       job_->fileCount.load(std::memory_order_relaxed),
                                       job_->filePercent.load(std::memory_order_relaxed));

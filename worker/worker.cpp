@@ -46,7 +46,7 @@ bool WorkerControl::startWorker(std::vector<Text> fileList) {
   VerifyJob* job = &job_;
   auto body = [run, previous, job, list = std::move(fileList),
                window = std::shared_ptr<WindowOps>(std::move(window))]() mutable {
-    // The previous worker, stopped or finished, is at most one chunk or operation from its end.
+    // The previous worker, stopped or finished, is at most one block or operation from its end.
     if (previous) previous->thread.join();
     previous.reset();
     job->fileList = std::move(list);
@@ -69,6 +69,10 @@ void WorkerControl::stopWorker() {
 
 bool WorkerControl::running() const {
   return last_ && !last_->stop->stopped() && !last_->isFinished();
+}
+
+bool WorkerControl::stopped() const {
+  return last_ && last_->stop->stopped();
 }
 
 bool WorkerControl::waitForEnd(std::chrono::milliseconds limit) {

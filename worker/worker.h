@@ -1,8 +1,9 @@
 // Starting and stopping the worker thread that runs the job loop.
 //
 // Stopping is cooperative: stopWorker marks the current run stopped and returns at once; the
-// window then refuses the run's operations and the worker unwinds at its next chunk or
-// operation, releasing what it holds. No thread is ever killed. A new run's thread first waits
+// window then refuses the run's operations and holds its progress bars, and the worker unwinds
+// at its next block or operation, writing no progress figure, releasing what it holds. No
+// thread is ever killed. A new run's thread first waits
 // for the previous worker to finish unwinding, so runs never overlap in the VerifyJob, while the
 // caller (the window thread) never waits for a worker.
 //
@@ -42,6 +43,9 @@ class WorkerControl {
 
   // True while the last run started has neither finished nor been stopped.
   bool running() const;
+
+  // True once the last run started has been stopped, whether or not its worker has unwound.
+  bool stopped() const;
 
   // Waits at most limit for the last worker to end; true when it has.
   bool waitForEnd(std::chrono::milliseconds limit);
