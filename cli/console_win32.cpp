@@ -50,9 +50,10 @@ SysError flushStream(std::FILE* stream) {
   return std::fflush(stream) == 0 ? 0 : lastError();
 }
 
-// A pipe whose reader has closed its end refuses writes with one of these two.
+// A pipe whose reader has closed its end refuses writes with one of these (Windows gives the
+// first two, Wine the third).
 bool isBrokenPipe(SysError error) {
-  return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA;
+  return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
 }
 
 }  // namespace sw
