@@ -14,9 +14,8 @@ void setBinaryStdout();
 // True when stderr is a terminal.
 bool stderrIsTerminal();
 
-// Writes bytes to a stream, or flushes what it holds. Return 0, or the system's reason the
-// write failed (for the stream's own buffer, perhaps only when a later write or the flush sent
-// it on).
+// Write bytes to a stream, or flush what it holds. Each returns 0, or the system's reason the
+// write failed; a stream that buffers may only find out at a later write or at the flush.
 SysError writeStream(std::FILE* stream, std::string_view bytes);
 SysError flushStream(std::FILE* stream);
 
