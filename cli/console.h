@@ -1,6 +1,11 @@
 // What the console front end needs of the platform's console.
 #pragma once
 
+#include <cstdio>
+#include <string_view>
+
+#include "platform/input_file.h"
+
 namespace sw {
 
 // Puts stdout in binary mode, so that "\r\n" reaches it unchanged.
@@ -8,5 +13,13 @@ void setBinaryStdout();
 
 // True when stderr is a terminal.
 bool stderrIsTerminal();
+
+// Write bytes to a stream, or flush what it holds. Each returns 0, or the system's reason the
+// write failed; a stream that buffers may only find out at a later write or at the flush.
+SysError writeStream(std::FILE* stream, std::string_view bytes);
+SysError flushStream(std::FILE* stream);
+
+// True for the error of a write to a pipe whose reader has gone (as after `| head`).
+bool isBrokenPipe(SysError error);
 
 }  // namespace sw

@@ -2,14 +2,15 @@
 
 #include <chrono>
 
+#include "cli/console.h"
 #include "engine/progress.h"
 #include "platform/code_page.h"
 
 namespace sw {
 
 ConsoleWindow::ConsoleWindow(const VerifyJob& job, const std::array<bool, 6>& options,
-                             std::FILE* report, std::FILE* progress)
-    : job_(job), options_(options), report_(report), progress_(progress) {
+                             std::FILE* report, std::FILE* progress, StopMark& stop)
+    : job_(job), options_(options), report_(report), progress_(progress), stop_(stop) {
   if (progress_ != nullptr) timer_ = std::thread([this] { tick(); });
 }
 
@@ -18,7 +19,7 @@ ConsoleWindow::~ConsoleWindow() {
 }
 
 void ConsoleWindow::appendReport(const Text& text) {
-  std::fwrite(text.data(), 1, text.size(), report_);
+  if (writeError_ == 0) noteWrite(writeStream(report_, text));
 }
 
 void ConsoleWindow::setBarPosition(Bar, int32_t) {}
@@ -29,7 +30,9 @@ bool ConsoleWindow::isChecked(OptionBox box) {
 
 void ConsoleWindow::setTimerPeriod(int32_t milliseconds) {
   // A pass is about to read a large file: let the lines written so far show while it does.
-  if (milliseconds > 0 && job_.fileSize >= kChunkSize) std::fflush(report_);
+  if (milliseconds > 0 && job_.fileSize >= kChunkSize && writeError_ == 0) {
+    noteWrite(flushStream(report_));
+  }
   if (progress_ == nullptr) return;
   std::lock_guard<std::mutex> lock(mutex_);
   timerOn_ = milliseconds > 0;
@@ -37,7 +40,7 @@ void ConsoleWindow::setTimerPeriod(int32_t milliseconds) {
 }
 
 void ConsoleWindow::finish() {
-  std::fflush(report_);
+  if (writeError_ == 0) noteWrite(flushStream(report_));
   if (!timer_.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -51,6 +54,13 @@ void ConsoleWindow::finish() {
   }
 }
 
+void ConsoleWindow::noteWrite(SysError error) {
+  if (error == 0) return;
+  writeError_ = error;
+  stop_.stop();
+}
+
+// The figures on stderr are left unchecked: a failed one costs nothing but the figures.
 void ConsoleWindow::tick() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {

@@ -1,6 +1,8 @@
 // The console as the job's window: the report goes to stdout, the progress figures to stderr.
 //
-// The option boxes are fixed by the command line. The progress timer is a thread of its own
+// The option boxes are fixed by the command line. A write of the report that fails sets the
+// run's stop mark, so that the run ends at its next step instead of reading files whose lines
+// cannot be written; writeError() tells why. The progress timer is a thread of its own
 // that, while the job has the timer running and stderr is a terminal, redraws the figures every
 // 50 ms; finish() stops it and erases them.
 #pragma once
@@ -11,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/stop_mark.h"
 #include "engine/verify_job.h"
 #include "engine/window_ops.h"
 
@@ -20,7 +23,7 @@ class ConsoleWindow : public WindowOps {
  public:
   // options[i] is the checked state of 选择框(i + 1).
   ConsoleWindow(const VerifyJob& job, const std::array<bool, 6>& options, std::FILE* report,
-                std::FILE* progress);
+                std::FILE* progress, StopMark& stop);
   ~ConsoleWindow() override;
 
   void appendReport(const Text& text) override;
@@ -33,14 +36,20 @@ class ConsoleWindow : public WindowOps {
   // Flushes the report and erases the progress figures.
   void finish();
 
+  // 0 while every write of the report has succeeded; else the reason the first failed one did.
+  SysError writeError() const { return writeError_; }
+
  private:
   void tick();
   void drawProgress(int32_t filePosition, int32_t overallPosition);
+  void noteWrite(SysError error);
 
   const VerifyJob& job_;
   std::array<bool, 6> options_;
   std::FILE* report_;
   std::FILE* progress_;  // null when progress is not shown
+  StopMark& stop_;
+  SysError writeError_ = 0;
 
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -9,6 +9,7 @@
 #include "engine/labels.h"
 #include "engine/verify_job.h"
 #include "platform/code_page.h"
+#include "platform/output_file.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr const char* kUsage =
     "                     [--lowercase] [--] PATH...\n"
     "Reports each file's name, path, size, modification time, version fields and its MD5,\n"
     "SHA-1 and CRC-32. Exit status: 0 when every file was read, 1 when some could not be\n"
-    "read, 2 for a usage error.\n";
+    "read, 2 for a usage error, 3 when the report could not be written.\n";
 
 struct Flag {
   const char* name;
@@ -32,6 +33,16 @@ constexpr Flag kFlags[] = {
 int usageError(const char* message, const char* arg) {
   std::fprintf(stderr, "sumwarden-cli: %s%s\n%s", message, arg, kUsage);
   return 2;
+}
+
+// Stdout refused a write: the reason goes to stderr, except when the reader of a pipe has gone,
+// which ends a console program without a word.
+int writeFailed(const char* what, sw::SysError error) {
+  if (!sw::isBrokenPipe(error)) {
+    std::fprintf(stderr, "sumwarden-cli: cannot write %s: %s\n", what,
+                 sw::systemErrorText(error).c_str());
+  }
+  return 3;
 }
 
 }  // namespace
@@ -56,8 +67,9 @@ int main(int argc, char** argv) {
       continue;
     }
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
+      sw::SysError error = sw::writeStream(stdout, kUsage);
+      if (error == 0) error = sw::flushStream(stdout);
+      return error == 0 ? 0 : writeFailed("the usage text", error);
     }
     bool known = false;
     for (const Flag& f : kFlags) {
@@ -72,9 +84,10 @@ int main(int argc, char** argv) {
 
   static char reportBuffer[1 << 16];
   std::setvbuf(stdout, reportBuffer, _IOFBF, sizeof reportBuffer);
-  sw::ConsoleWindow window(job, options, stdout, sw::stderrIsTerminal() ? stderr : nullptr);
   sw::StopMark stop;
+  sw::ConsoleWindow window(job, options, stdout, sw::stderrIsTerminal() ? stderr : nullptr, stop);
   sw::runVerifyJob(job, window, stop);
   window.finish();
+  if (window.writeError() != 0) return writeFailed("the report", window.writeError());
   return job.unreadableEntries == 0 ? 0 : 1;
 }

@@ -38,9 +38,13 @@ else()
   target_link_libraries(sw_engine PUBLIC OpenSSL::Crypto)
 endif()
 
-# The console front end.
-add_executable(sumwarden-cli cli/main.cpp cli/console_window.cpp cli/console_${SW_PLATFORM}.cpp)
-target_link_libraries(sumwarden-cli PRIVATE sw_engine)
+# The console front end: the console as the job's window (also linked by its tests), and the
+# program.
+add_library(sw_console STATIC cli/console_window.cpp cli/console_${SW_PLATFORM}.cpp)
+target_link_libraries(sw_console PUBLIC sw_engine)
+target_compile_options(sw_console PRIVATE ${SW_WARNINGS})
+add_executable(sumwarden-cli cli/main.cpp)
+target_link_libraries(sumwarden-cli PRIVATE sw_console)
 target_compile_options(sumwarden-cli PRIVATE ${SW_WARNINGS})
 
 # The Windows program: the window, its actions and intake, and the program around them.

@@ -59,10 +59,13 @@ Text fileNameOf(const Text& path) {
 Text sizeFigure(int64_t size) {
   constexpr int64_t kMiB = 1048576, kGiB = 1073741824;
   if (size < kMiB) return "\r\n";
-  if (size < kGiB) {
-    return "(" + realToText(roundReal(static_cast<double>(size) / kMiB, 2)) + "M)\r\n";
-  }
-  return "(" + realToText(roundReal(static_cast<double>(size) / kGiB, 2)) + "G)\r\n";
+  const bool inGiB = size >= kGiB;
+  // Built by appending: "(" + text + "M)\r\n" makes GCC 12 at -O3 warn of an overlapping copy
+  // that cannot happen (-Wrestrict).
+  Text figure = "(";
+  figure.append(realToText(roundReal(static_cast<double>(size) / (inGiB ? kGiB : kMiB), 2)));
+  figure.append(inGiB ? "G)\r\n" : "M)\r\n");
+  return figure;
 }
 
 namespace {

@@ -35,6 +35,13 @@ cmake --preset native >/dev/null
 cmake --build --preset native
 run_suite native
 
+# The optimised build: GCC warns at -O3 of things it does not see at -O2, and warnings are
+# errors. Its suites run too, but the slow one.
+echo "== native release build"
+cmake --preset native-release >/dev/null
+cmake --build --preset native-release
+run_suite native-release
+
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the job and stop tests
 # under ThreadSanitizer; then every parser of outside bytes under libFuzzer, FUZZ_SECONDS each.
 step_start=$(date +%s)

@@ -1,9 +1,15 @@
 // sumwarden-cli end to end: the real program over real files.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
 
+#include "cli/console_window.h"
+#include "engine/verify_job.h"
 #include "platform/code_page.h"
+#include "platform/output_file.h"
 #include "platform/paths.h"
 #include "tests/run_command.h"
 #include "tests/test_support.h"
@@ -22,6 +28,16 @@ class CliTest : public testing::Test {
   test::CommandResult cli(std::vector<std::string> args,
                           const std::vector<std::pair<std::string, std::string>>& env = {}) {
     return runCommand(test::siblingProgram("sumwarden-cli"), args, env);
+  }
+  // Runs a bash script that sees the program as $0 and args as $@, its stderr in errFile().
+  test::CommandResult cliFromBash(const std::string& script, std::vector<std::string> args) {
+    args.insert(args.begin(), {"-c", script, test::siblingProgram("sumwarden-cli")});
+    return runCommand("bash", args, {}, errFile());
+  }
+  std::string errFile() const { return dir.text("stderr"); }
+  // The same path many times: a report far larger than the program's buffer and a pipe's.
+  std::vector<std::string> manyEntries() const {
+    return std::vector<std::string>(1000, dir.text("missing"));
   }
   test::TempDir dir;
 };
@@ -64,6 +80,86 @@ TEST_F(CliTest, UsageErrors) {
   }
   EXPECT_NE(cli({"--help"}).out.find("usage: sumwarden-cli"), std::string::npos);
 }
+
+// A write of the report that fails stops the run where it is: nothing after it is read.
+TEST_F(CliTest, AFailedWriteStopsTheRun) {
+  // The report is flushed before the pass over a file of 10 MiB starts.
+  const Text large = dir.write("large", test::patternBytes(kChunkSize));
+  const Text small = dir.write("small", "1");
+  const struct {
+    const char* what;
+    std::FILE* stream;
+  } cases[] = {
+      {"a file open for reading, which refuses every write", std::fopen(small.c_str(), "rb")},
+#ifndef _WIN32
+      {"/dev/full, which takes the lines into the buffer and fails the flush",
+       std::fopen("/dev/full", "wb")},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.stream, nullptr);
+    std::setvbuf(c.stream, nullptr, _IOFBF, 1 << 16);
+    VerifyJob job;
+    job.fileList = {large, small};
+    StopMark stop;
+    {
+      std::array<bool, 6> options;
+      options.fill(true);
+      ConsoleWindow window(job, options, c.stream, nullptr, stop);
+      runVerifyJob(job, window, stop);
+      window.finish();
+      EXPECT_NE(window.writeError(), 0u);
+    }
+    std::fclose(c.stream);
+    EXPECT_TRUE(stop.stopped());
+    EXPECT_EQ(job.currentIndex.load(), 1);
+    EXPECT_FALSE(job.readComplete);
+  }
+}
+
+#ifndef _WIN32
+// A stdout that refuses the report: status 3 and one line on stderr with the system's reason,
+// whether the write fails during the run or at the last flush.
+TEST_F(CliTest, AReportThatCannotBeWrittenEndsWithStatus3) {
+  const Text path = dir.write("a.txt", "123456789");
+  const Text reason = systemErrorText(ENOSPC);
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{path}, "sumwarden-cli: cannot write the report: " + reason + "\n"},
+      {manyEntries(), "sumwarden-cli: cannot write the report: " + reason + "\n"},
+      {{"--help"}, "sumwarden-cli: cannot write the usage text: " + reason + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front() + ", " + std::to_string(c.args.size()) + " arguments");
+    const auto r = cliFromBash(R"(exec "$0" "$@" >/dev/full)", c.args);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(test::readFile(errFile()), c.line);
+  }
+}
+
+// A reader that goes away ends the program as it does any console tool, without a word: by
+// SIGPIPE, or with status 3 when the signal is ignored. A reader that reads all changes nothing.
+TEST_F(CliTest, AClosedPipeEndsTheProgramQuietly) {
+  const struct {
+    const char* pipeline;
+    std::string status;
+  } cases[] = {
+      {R"(env --default-signal=PIPE "$0" "$@" | head -c 1)", "141"},
+      {R"(env --ignore-signal=PIPE "$0" "$@" | head -c 1)", "3"},
+      {R"("$0" "$@" | cat)", "1"},  // the entries are missing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pipeline);
+    const auto r = cliFromBash(std::string(c.pipeline) + R"( >/dev/null; echo "${PIPESTATUS[0]}")",
+                               manyEntries());
+    EXPECT_EQ(r.out, c.status + "\n");
+    EXPECT_EQ(test::readFile(errFile()), "");
+  }
+}
+#endif
 
 // Names in Chinese reach the report whole, also one whose second GBK byte is "\" (淺 is 0x9C 0x5C):
 // only a real separator ends the folder part.

@@ -11,10 +11,23 @@
 namespace sw::test {
 namespace {
 
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
+// Appends s to cmd, quoted for the shell. (Appending, not "x" + quote(s): GCC 12 at -O3 warns
+// of an overlapping copy in that form that cannot happen.)
+void appendQuoted(std::string& cmd, const std::string& s) {
+  cmd += '\'';
+  for (char c : s) {
+    if (c == '\'') {
+      cmd += "'\\''";
+    } else {
+      cmd += c;
+    }
+  }
+  cmd += '\'';
+}
+
+void appendWord(std::string& cmd, const std::string& s) {
+  cmd += ' ';
+  appendQuoted(cmd, s);
 }
 
 }  // namespace
@@ -33,10 +46,13 @@ CommandResult runCommand(const std::string& program, const std::vector<std::stri
   TempDir dir;
   const std::string outFile = dir.text("out");
   std::string cmd = "env";
-  for (const auto& [k, v] : env) cmd += " " + quote(k + "=" + v);
-  cmd += " " + quote(program);
-  for (const std::string& a : args) cmd += " " + quote(a);
-  cmd += " >" + quote(outFile) + " 2>" + quote(errFile.empty() ? "/dev/null" : errFile);
+  for (const auto& [k, v] : env) appendWord(cmd, k + "=" + v);
+  appendWord(cmd, program);
+  for (const std::string& a : args) appendWord(cmd, a);
+  cmd += " >";
+  appendQuoted(cmd, outFile);
+  cmd += " 2>";
+  appendQuoted(cmd, errFile.empty() ? "/dev/null" : errFile);
   CommandResult r;
   const int status = std::system(cmd.c_str());
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

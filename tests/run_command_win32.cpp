@@ -11,8 +11,12 @@
 namespace sw::test {
 namespace {
 
-std::string quote(const std::string& s) {
-  return "\"" + s + "\"";
+// Appends s to cmd in double quotes. (Appending, not "x" + quote(s): GCC 12 at -O3 warns of an
+// overlapping copy in that form that cannot happen.)
+void appendQuoted(std::string& cmd, const std::string& s) {
+  cmd += '"';
+  cmd += s;
+  cmd += '"';
 }
 
 }  // namespace
@@ -31,12 +35,20 @@ CommandResult runCommand(const std::string& program, const std::vector<std::stri
   TempDir dir;
   const std::string outFile = dir.text("out");
   for (const auto& [k, v] : env) _putenv((k + "=" + v).c_str());
-  std::string cmd = quote(program);
-  for (const std::string& a : args) cmd += " " + quote(a);
-  cmd += " >" + quote(outFile) + " 2>" + quote(errFile.empty() ? "NUL" : errFile);
   // cmd.exe strips one pair of quotes around the whole line.
+  std::string cmd = "\"";
+  appendQuoted(cmd, program);
+  for (const std::string& a : args) {
+    cmd += ' ';
+    appendQuoted(cmd, a);
+  }
+  cmd += " >";
+  appendQuoted(cmd, outFile);
+  cmd += " 2>";
+  appendQuoted(cmd, errFile.empty() ? "NUL" : errFile);
+  cmd += '"';
   CommandResult r;
-  r.exitCode = std::system(quote(cmd).c_str());
+  r.exitCode = std::system(cmd.c_str());
   for (const auto& [k, v] : env) _putenv((k + "=").c_str());
   std::ifstream in(outFile, std::ios::binary);
   std::ostringstream s;

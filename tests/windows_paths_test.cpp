@@ -41,7 +41,9 @@ TEST(WindowsPathsTest, APathLongerThanMaxPathIsReadAndShownAsGiven) {
   test::TempDir dir;
   Text path = dir.path().string();
   for (int i = 0; path.size() < 320; ++i) {
-    path += "\\" + u("很长的文件夹名称") + std::to_string(i);
+    path += '\\';
+    path += u("很长的文件夹名称");
+    path += std::to_string(i);
     ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + wideFromAnsi(path)).c_str(), nullptr))
         << GetLastError();
   }
