@@ -1,5 +1,8 @@
 # The engine and its platform layer: one library that both front ends and the tests link.
 set(SW_ENGINE_SOURCES
+  base/date_time.cpp
+  base/text.cpp
+  base/utf.cpp
   engine/crc32.cpp
   engine/crc32_clmul.cpp
   engine/file_facts.cpp
@@ -7,13 +10,12 @@ set(SW_ENGINE_SOURCES
   engine/helper_thread.cpp
   engine/labels.cpp
   engine/progress.cpp
-  engine/text.cpp
+  engine/report_text.cpp
   engine/verify_job.cpp
   intake/drop_text.cpp
   intake/open_dialog.cpp
   platform/input_file.cpp
   platform/pe_version.cpp
-  platform/utf.cpp
   worker/worker.cpp
 )
 set(SW_PLATFORM_PARTS code_page crypto file_info input_file output_file paths version_info)

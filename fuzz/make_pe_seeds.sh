@@ -7,7 +7,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 c++ -std=c++20 -Wall -Wextra -Werror -O1 -I. -o "$out/make_pe_seeds" fuzz/make_pe_seeds.cpp \
-  tests/pe_fixture.cpp platform/utf.cpp
+  tests/pe_fixture.cpp base/utf.cpp
 mkdir -p fuzz/corpus/pe_version
 "$out/make_pe_seeds" fuzz/corpus/pe_version
 ls -l fuzz/corpus/pe_version

@@ -5,12 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/text.h"
+#include "base/sys_error.h"
+#include "base/text.h"
 
 namespace sw {
-
-// An OS error code (errno on POSIX, GetLastError on Windows); 0 means none.
-using SysError = uint32_t;
 
 // Faults that tests can make happen in files that are otherwise fine: an open refused as a
 // permission or another program's lock would refuse it, a read failing as a bad sector or a lost
