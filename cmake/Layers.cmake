@@ -2,10 +2,20 @@
 # cli, app. Each is one static library that links only the layers below it; the programs, the
 # tests, the benchmarks and the fuzz targets link these libraries.
 
+# The build refuses an include that points up: the project root is no include directory. Each
+# layer's library offers an include root of its own in the build tree, layers/<folder>/, that
+# holds one entry, a link named <folder> to the source folder; a library sees its own root and,
+# through its links, the roots of the layers below it. So "engine/verify_job.h" is found from the
+# engine and above, and from the platform not at all.
+#
 # sw_layer(<library> <folder> <sources>... [LINKS <libraries>...]): the library of one layer.
 function(sw_layer library folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LINKS")
+  set(root ${CMAKE_BINARY_DIR}/layers/${folder})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
   add_library(${library} STATIC ${arg_UNPARSED_ARGUMENTS})
+  target_include_directories(${library} PUBLIC ${root})
   target_link_libraries(${library} PUBLIC ${arg_LINKS})
   target_compile_options(${library} PRIVATE ${SW_WARNINGS})
 endfunction()
@@ -18,7 +28,6 @@ sw_layer(sw_base base
   base/text.cpp
   base/utf.cpp
 )
-target_include_directories(sw_base PUBLIC ${PROJECT_SOURCE_DIR})
 
 # platform/: what the OS gives, each part one header with a _posix and a _win32 implementation.
 set(SW_PLATFORM_SOURCES platform/input_file.cpp platform/pe_version.cpp)
