@@ -1,8 +1,7 @@
+#include "platform/input_file.h"
+
 #include <algorithm>
 #include <atomic>
-#include <utility>
-
-#include "platform/input_file.h"
 
 namespace sw {
 namespace {
@@ -13,23 +12,6 @@ std::atomic<FileFaultHook*> faultHook{nullptr};
 
 void installFileFaultHook(FileFaultHook* hook) {
   faultHook.store(hook);
-}
-
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)),
-      atEnd_(std::exchange(other.atEnd_, false)),
-      position_(std::exchange(other.position_, 0)),
-      faultPath_(std::move(other.faultPath_)) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = std::exchange(other.handle_, -1);
-    atEnd_ = std::exchange(other.atEnd_, false);
-    position_ = std::exchange(other.position_, 0);
-    faultPath_ = std::move(other.faultPath_);
-  }
-  return *this;
 }
 
 SysError InputFile::open(const Text& path) {
@@ -54,13 +36,22 @@ InputFile::ReadResult InputFile::read(uint8_t* buffer, size_t n) {
     }
     n = std::min(n, hook->readPiece(faultPath_, position_, n));
   }
-  if (atEnd_) {
+  if (atEnd_ && isOpen()) {  // (a moved-from file may carry the mark without its handle)
     atEnd_ = false;
     return {};
   }
   ReadResult r = readFile(buffer, n);
   position_ += r.count;
   return r;
+}
+
+bool InputFile::isOpen() const {
+  return static_cast<bool>(handle_);
+}
+
+void InputFile::close() {
+  handle_.reset();
+  atEnd_ = false;
 }
 
 }  // namespace sw

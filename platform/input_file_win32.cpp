@@ -9,8 +9,8 @@
 namespace sw {
 namespace {
 
-HANDLE asHandle(intptr_t h) {
-  return reinterpret_cast<HANDLE>(h);
+HANDLE asHandle(const FileHandle& file) {
+  return reinterpret_cast<HANDLE>(file.get());
 }
 
 }  // namespace
@@ -25,18 +25,12 @@ SysError InputFile::openFile(const Text& path) {
                                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
                             : CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return GetLastError();
+  FileHandle file(reinterpret_cast<intptr_t>(h));
+  if (!file) return GetLastError();
   // A device name such as CON or COM1 opens too, but has no end to read to.
-  if (GetFileType(h) != FILE_TYPE_DISK) {
-    CloseHandle(h);
-    return ERROR_INVALID_FUNCTION;
-  }
-  handle_ = reinterpret_cast<intptr_t>(h);
+  if (GetFileType(h) != FILE_TYPE_DISK) return ERROR_INVALID_FUNCTION;
+  handle_ = std::move(file);
   return 0;
-}
-
-bool InputFile::isOpen() const {
-  return handle_ != -1;
 }
 
 InputFile::ReadResult InputFile::readFile(uint8_t* buffer, size_t n) {
@@ -84,14 +78,6 @@ uint64_t InputFile::size() const {
   LARGE_INTEGER size{};
   if (!isOpen() || !GetFileSizeEx(asHandle(handle_), &size)) return 0;
   return static_cast<uint64_t>(size.QuadPart);
-}
-
-void InputFile::close() {
-  if (isOpen()) {
-    CloseHandle(asHandle(handle_));
-    handle_ = -1;
-  }
-  atEnd_ = false;
 }
 
 }  // namespace sw
