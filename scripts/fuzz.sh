@@ -5,15 +5,13 @@
 # one are kept in build/fuzz/findings/<target>/ (add them to fuzz/regressions/<target>/ once
 # the fault is fixed).
 # Usage: bash scripts/fuzz.sh [TARGET...]   (targets: pe_version text_scan open_dialog drop_text)
-set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
-root=$PWD
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 seconds=${FUZZ_SECONDS:-60}
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(pe_version text_scan open_dialog drop_text)
 
-bash scripts/deps.sh
+install_deps
 
 echo "== fuzz build"
 cmake --preset fuzz >/dev/null
