@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the native suite, the same under the sanitizers, the fuzzers,
-# then the Windows suite under Wine (the window tests on a private Xvfb).
+# Builds and runs every test: the formatting of the sources, the native suite, the same under the
+# sanitizers, the fuzzers, then the Windows suite under Wine (the window tests on a private
+# Xvfb).
 # Usage: bash scripts/test.sh      (installs what it needs first)
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -24,6 +25,10 @@ run_suite() {
   fi
   return $status
 }
+
+echo "== format"
+bash scripts/format.sh
+echo "== format: clean"
 
 echo "== native build"
 cmake --preset native >/dev/null
