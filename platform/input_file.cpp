@@ -27,20 +27,37 @@ SysError InputFile::open(const Text& path) {
 }
 
 InputFile::ReadResult InputFile::read(uint8_t* buffer, size_t n) {
+  ReadResult r;
+  if (!isOpen()) {
+    r.error = notOpenError();
+    return r;
+  }
   FileFaultHook* hook = faultHook.load(std::memory_order_relaxed);
-  if (hook != nullptr && isOpen()) {
+  if (hook != nullptr) {
     if (const SysError fault = hook->readFault(faultPath_, position_)) {
-      ReadResult r;
       r.error = fault;
       return r;
     }
     n = std::min(n, hook->readPiece(faultPath_, position_, n));
   }
-  if (atEnd_ && isOpen()) {  // (a moved-from file may carry the mark without its handle)
+  if (atEnd_) {
     atEnd_ = false;
-    return {};
+    return r;
   }
-  ReadResult r = readFile(buffer, n);
+  // A short read is no end: files of /proc and /sys, FUSE and network file systems, and files
+  // on a network share give a piece at a time.
+  while (r.count < n) {
+    const ReadResult piece = readSome(buffer + r.count, n - r.count);
+    r.count += piece.count;
+    if (piece.error != 0) {
+      r.error = piece.error;
+      break;
+    }
+    if (piece.count == 0) {
+      atEnd_ = r.count > 0;
+      break;
+    }
+  }
   position_ += r.count;
   return r;
 }

@@ -62,8 +62,12 @@ class InputFile {
   void close();
 
  private:
+  // The system's parts: opening; one read of at most n bytes (none at the end of the file) from
+  // the open file, asked again when a signal interrupts it; the error of a read from a closed
+  // file.
   SysError openFile(const Text& path);
-  ReadResult readFile(uint8_t* buffer, size_t n);
+  ReadResult readSome(uint8_t* buffer, size_t n);
+  static SysError notOpenError();
 
   FileHandle handle_;
   // The last system read yielded no bytes: the next read yields none without asking again,

@@ -33,25 +33,14 @@ SysError InputFile::openFile(const Text& path) {
   return 0;
 }
 
-InputFile::ReadResult InputFile::readFile(uint8_t* buffer, size_t n) {
+InputFile::ReadResult InputFile::readSome(uint8_t* buffer, size_t n) {
   ReadResult r;
-  if (!isOpen()) {
-    r.error = ERROR_INVALID_HANDLE;
-    return r;
-  }
-  while (r.count < n) {
-    const DWORD ask = static_cast<DWORD>(std::min<size_t>(n - r.count, 1u << 30));
-    DWORD got = 0;
-    if (!ReadFile(asHandle(handle_), buffer + r.count, ask, &got, nullptr)) {
-      r.error = GetLastError();
-      break;
-    }
-    // A short read is no end: a file on a network share may come a piece at a time.
-    if (got == 0) {
-      atEnd_ = r.count > 0;
-      break;
-    }
-    r.count += got;
+  DWORD got = 0;
+  const DWORD ask = static_cast<DWORD>(std::min<size_t>(n, 1u << 30));
+  if (ReadFile(asHandle(handle_), buffer, ask, &got, nullptr)) {
+    r.count = got;
+  } else {
+    r.error = GetLastError();
   }
   return r;
 }
@@ -78,6 +67,10 @@ uint64_t InputFile::size() const {
   LARGE_INTEGER size{};
   if (!isOpen() || !GetFileSizeEx(asHandle(handle_), &size)) return 0;
   return static_cast<uint64_t>(size.QuadPart);
+}
+
+SysError InputFile::notOpenError() {
+  return ERROR_INVALID_HANDLE;
 }
 
 }  // namespace sw
