@@ -15,9 +15,7 @@
 #
 # Each comparison runs its commands round robin, a warm-up round first, output to /dev/null;
 # wall time and peak RSS come from bench/stats.py (perf_counter around posix_spawn and wait4).
-set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
-root=$PWD
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 script_start=$(date +%s)
 
 if [ "${BENCH_QUICK:-0}" = 1 ]; then
@@ -33,7 +31,7 @@ else
 fi
 
 echo "== dependencies"
-bash scripts/deps.sh --bench
+install_deps --bench
 
 # Release builds of their own; warnings stay warnings here, so that work in progress elsewhere
 # in the tree does not stop the measurement.
@@ -58,14 +56,7 @@ window_bench=$root/build/bench-windows/bin/window_bench.exe
 echo "built in $(($(date +%s) - script_start)) s"
 
 tmp=$(mktemp -d -t sumwarden-bench.XXXXXX)
-xvfb_pid=""
-wineserver_started=""
-cleanup() {
-  if [ -n "$wineserver_started" ]; then wineserver -k 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+trap 'stop_wine_and_xvfb; rm -rf "$tmp"' EXIT
 db=$tmp/results.jsonl
 mkdir -p "$tmp/argv"
 
@@ -141,28 +132,8 @@ measure --group d --title "console report over missing paths" \
 echo
 
 echo "== window set-up (Wine, private Xvfb)"
-export WINEPREFIX=${BENCH_WINEPREFIX:-$root/build/bench-wineprefix}
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  scripts/wine-run.sh wineboot -i >/dev/null 2>&1 || true
-fi
-# One wineserver for every window run, so that each starts quickly.
-wineserver -p
-wineserver_started=1
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || {
-  echo "bench: Xvfb did not start" >&2
-  exit 1
-}
-DISPLAY=:$(head -n 1 "$tmp/display")
-export DISPLAY
-# Without a window manager, Wine must not wait for one to manage its windows.
-scripts/wine-run.sh reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+start_xvfb
+start_wine "${BENCH_WINEPREFIX:-$root/build/bench-wineprefix}"
 # A first untimed run loads Wine's libraries and fonts.
 scripts/wine-run.sh "$window_bench" "Z:${tmp//\//\\}\\gui-warm.lst" >/dev/null
 add "window-$gui_few" "$root/scripts/wine-run.sh" "$window_bench" "Z:${tmp//\//\\}\\gui-few.lst"

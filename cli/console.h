@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/input_file.h"
+#include "base/sys_error.h"
 
 namespace sw {
 

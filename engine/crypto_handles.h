@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "engine/text.h"
+#include "base/text.h"
 #include "platform/crypto.h"
 
 namespace sw {

@@ -1,7 +1,7 @@
 // The program's own texts, written here in UTF-8 and converted once into the code page.
 #pragma once
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace sw {
 

@@ -1,6 +1,6 @@
 #include "engine/progress.h"
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace sw {
 

@@ -3,6 +3,7 @@
 #include "engine/file_facts.h"
 #include "engine/hashing_pass.h"
 #include "engine/labels.h"
+#include "engine/report_text.h"
 #include "platform/paths.h"
 
 namespace sw {

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/sys_error.h"
+#include "base/text.h"
 #include "engine/stop_mark.h"
-#include "engine/text.h"
 #include "engine/window_ops.h"
-#include "platform/input_file.h"
 
 namespace sw {
 

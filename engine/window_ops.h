@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace sw {
 

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/text.h"
+#include "base/text.h"
+#include "base/utf.h"
 #include "intake/drop_text.h"
 #include "intake/open_dialog.h"
 #include "platform/pe_version.h"
-#include "platform/utf.h"
 
 namespace sw::fuzz {
 namespace {

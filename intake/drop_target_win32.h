@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace sw {
 

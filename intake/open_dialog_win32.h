@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace sw {
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/utf.h"
 #include "platform/code_page.h"
-#include "platform/utf.h"
 
 namespace sw {
 namespace {

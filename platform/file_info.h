@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/text.h"
+#include "base/date_time.h"
+#include "base/text.h"
 
 namespace sw {
 

@@ -1,8 +1,7 @@
+#include "platform/input_file.h"
+
 #include <algorithm>
 #include <atomic>
-#include <utility>
-
-#include "platform/input_file.h"
 
 namespace sw {
 namespace {
@@ -13,23 +12,6 @@ std::atomic<FileFaultHook*> faultHook{nullptr};
 
 void installFileFaultHook(FileFaultHook* hook) {
   faultHook.store(hook);
-}
-
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)),
-      atEnd_(std::exchange(other.atEnd_, false)),
-      position_(std::exchange(other.position_, 0)),
-      faultPath_(std::move(other.faultPath_)) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  if (this != &other) {
-    close();
-    handle_ = std::exchange(other.handle_, -1);
-    atEnd_ = std::exchange(other.atEnd_, false);
-    position_ = std::exchange(other.position_, 0);
-    faultPath_ = std::move(other.faultPath_);
-  }
-  return *this;
 }
 
 SysError InputFile::open(const Text& path) {
@@ -45,10 +27,14 @@ SysError InputFile::open(const Text& path) {
 }
 
 InputFile::ReadResult InputFile::read(uint8_t* buffer, size_t n) {
+  ReadResult r;
+  if (!isOpen()) {
+    r.error = notOpenError();
+    return r;
+  }
   FileFaultHook* hook = faultHook.load(std::memory_order_relaxed);
-  if (hook != nullptr && isOpen()) {
+  if (hook != nullptr) {
     if (const SysError fault = hook->readFault(faultPath_, position_)) {
-      ReadResult r;
       r.error = fault;
       return r;
     }
@@ -56,11 +42,33 @@ InputFile::ReadResult InputFile::read(uint8_t* buffer, size_t n) {
   }
   if (atEnd_) {
     atEnd_ = false;
-    return {};
+    return r;
   }
-  ReadResult r = readFile(buffer, n);
+  // A short read is no end: files of /proc and /sys, FUSE and network file systems, and files
+  // on a network share give a piece at a time.
+  while (r.count < n) {
+    const ReadResult piece = readSome(buffer + r.count, n - r.count);
+    r.count += piece.count;
+    if (piece.error != 0) {
+      r.error = piece.error;
+      break;
+    }
+    if (piece.count == 0) {
+      atEnd_ = r.count > 0;
+      break;
+    }
+  }
   position_ += r.count;
   return r;
+}
+
+bool InputFile::isOpen() const {
+  return static_cast<bool>(handle_);
+}
+
+void InputFile::close() {
+  handle_.reset();
+  atEnd_ = false;
 }
 
 }  // namespace sw

@@ -1,16 +1,16 @@
 // A file opened for reading only, without denying other programs reading or writing it.
-// One RAII owner of the OS handle; movable, not copyable; used by one thread at a time.
+// It owns the OS handle (platform/file_handle.h); movable, not copyable; used by one thread at a
+// time.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/text.h"
+#include "base/sys_error.h"
+#include "base/text.h"
+#include "platform/file_handle.h"
 
 namespace sw {
-
-// An OS error code (errno on POSIX, GetLastError on Windows); 0 means none.
-using SysError = uint32_t;
 
 // Faults that tests can make happen in files that are otherwise fine: an open refused as a
 // permission or another program's lock would refuse it, a read failing as a bad sector or a lost
@@ -35,15 +35,9 @@ class FileFaultHook {
 // Installs a hook (null removes it). Not to be changed while files are being read.
 void installFileFaultHook(FileFaultHook* hook);
 
+// Moves follow from the owned handle: the file moved from is left closed.
 class InputFile {
  public:
-  InputFile() = default;
-  ~InputFile() { close(); }
-  InputFile(InputFile&& other) noexcept;
-  InputFile& operator=(InputFile&& other) noexcept;
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
-
   // Opens path; on failure the file stays closed and the reason is returned. A folder does not
   // open.
   SysError open(const Text& path);
@@ -68,10 +62,14 @@ class InputFile {
   void close();
 
  private:
+  // The system's parts: opening; one read of at most n bytes (none at the end of the file) from
+  // the open file, asked again when a signal interrupts it; the error of a read from a closed
+  // file.
   SysError openFile(const Text& path);
-  ReadResult readFile(uint8_t* buffer, size_t n);
+  ReadResult readSome(uint8_t* buffer, size_t n);
+  static SysError notOpenError();
 
-  intptr_t handle_ = -1;  // fd on POSIX, HANDLE on Windows; -1 when closed
+  FileHandle handle_;
   // The last system read yielded no bytes: the next read yields none without asking again,
   // so that the end costs one system call, not two.
   bool atEnd_ = false;

@@ -20,8 +20,9 @@ SysError InputFile::openFile(const Text& path) {
   if (path.empty()) return ENOENT;
   // O_NONBLOCK keeps a FIFO from blocking the open; such files are refused below, and on the
   // regular files and block devices that are kept it changes nothing.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return static_cast<SysError>(errno);
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!file) return static_cast<SysError>(errno);
+  const int fd = static_cast<int>(file.get());
   struct stat st;
   SysError error = 0;
   if (fstat(fd, &st) != 0) {
@@ -31,47 +32,32 @@ SysError InputFile::openFile(const Text& path) {
   } else if (!S_ISREG(st.st_mode) && !S_ISBLK(st.st_mode)) {
     error = EINVAL;  // a pipe or a character device has no end to read to
   }
-  if (error != 0) {
-    ::close(fd);
-    return error;
-  }
+  if (error != 0) return error;
   if (st.st_size >= kReadAheadWorthIt) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  handle_ = fd;
+  handle_ = std::move(file);
   return 0;
 }
 
-bool InputFile::isOpen() const {
-  return handle_ >= 0;
-}
-
-InputFile::ReadResult InputFile::readFile(uint8_t* buffer, size_t n) {
+InputFile::ReadResult InputFile::readSome(uint8_t* buffer, size_t n) {
   ReadResult r;
-  if (handle_ < 0) {
-    r.error = EBADF;
-    return r;
-  }
-  // A short read is no end: files of /proc and /sys, FUSE and network file systems give a
-  // piece at a time.
-  while (r.count < n) {
-    const ssize_t got = ::read(static_cast<int>(handle_), buffer + r.count, n - r.count);
-    if (got > 0) {
-      r.count += static_cast<size_t>(got);
-    } else if (got == 0) {
-      atEnd_ = r.count > 0;
-      break;
-    } else if (errno != EINTR) {
+  for (;;) {
+    const ssize_t got = ::read(static_cast<int>(handle_.get()), buffer, n);
+    if (got >= 0) {
+      r.count = static_cast<size_t>(got);
+      return r;
+    }
+    if (errno != EINTR) {
       r.error = static_cast<SysError>(errno);
-      break;
+      return r;
     }
   }
-  return r;
 }
 
 bool InputFile::readAt(uint64_t offset, void* buffer, size_t n) {
-  if (handle_ < 0) return false;
+  if (!isOpen()) return false;
   size_t done = 0;
   while (done < n) {
-    const ssize_t got = pread(static_cast<int>(handle_), static_cast<char*>(buffer) + done,
+    const ssize_t got = pread(static_cast<int>(handle_.get()), static_cast<char*>(buffer) + done,
                               n - done, static_cast<off_t>(offset + done));
     if (got > 0) {
       done += static_cast<size_t>(got);
@@ -84,16 +70,12 @@ bool InputFile::readAt(uint64_t offset, void* buffer, size_t n) {
 
 uint64_t InputFile::size() const {
   struct stat st;
-  if (handle_ < 0 || fstat(static_cast<int>(handle_), &st) != 0) return 0;
+  if (!isOpen() || fstat(static_cast<int>(handle_.get()), &st) != 0) return 0;
   return static_cast<uint64_t>(st.st_size);
 }
 
-void InputFile::close() {
-  if (handle_ >= 0) {
-    ::close(static_cast<int>(handle_));
-    handle_ = -1;
-  }
-  atEnd_ = false;
+SysError InputFile::notOpenError() {
+  return EBADF;
 }
 
 }  // namespace sw

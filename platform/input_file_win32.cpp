@@ -9,8 +9,8 @@
 namespace sw {
 namespace {
 
-HANDLE asHandle(intptr_t h) {
-  return reinterpret_cast<HANDLE>(h);
+HANDLE asHandle(const FileHandle& file) {
+  return reinterpret_cast<HANDLE>(file.get());
 }
 
 }  // namespace
@@ -25,39 +25,22 @@ SysError InputFile::openFile(const Text& path) {
                                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
                             : CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return GetLastError();
+  FileHandle file(reinterpret_cast<intptr_t>(h));
+  if (!file) return GetLastError();
   // A device name such as CON or COM1 opens too, but has no end to read to.
-  if (GetFileType(h) != FILE_TYPE_DISK) {
-    CloseHandle(h);
-    return ERROR_INVALID_FUNCTION;
-  }
-  handle_ = reinterpret_cast<intptr_t>(h);
+  if (GetFileType(h) != FILE_TYPE_DISK) return ERROR_INVALID_FUNCTION;
+  handle_ = std::move(file);
   return 0;
 }
 
-bool InputFile::isOpen() const {
-  return handle_ != -1;
-}
-
-InputFile::ReadResult InputFile::readFile(uint8_t* buffer, size_t n) {
+InputFile::ReadResult InputFile::readSome(uint8_t* buffer, size_t n) {
   ReadResult r;
-  if (!isOpen()) {
-    r.error = ERROR_INVALID_HANDLE;
-    return r;
-  }
-  while (r.count < n) {
-    const DWORD ask = static_cast<DWORD>(std::min<size_t>(n - r.count, 1u << 30));
-    DWORD got = 0;
-    if (!ReadFile(asHandle(handle_), buffer + r.count, ask, &got, nullptr)) {
-      r.error = GetLastError();
-      break;
-    }
-    // A short read is no end: a file on a network share may come a piece at a time.
-    if (got == 0) {
-      atEnd_ = r.count > 0;
-      break;
-    }
-    r.count += got;
+  DWORD got = 0;
+  const DWORD ask = static_cast<DWORD>(std::min<size_t>(n, 1u << 30));
+  if (ReadFile(asHandle(handle_), buffer, ask, &got, nullptr)) {
+    r.count = got;
+  } else {
+    r.error = GetLastError();
   }
   return r;
 }
@@ -86,12 +69,8 @@ uint64_t InputFile::size() const {
   return static_cast<uint64_t>(size.QuadPart);
 }
 
-void InputFile::close() {
-  if (isOpen()) {
-    CloseHandle(asHandle(handle_));
-    handle_ = -1;
-  }
-  atEnd_ = false;
+SysError InputFile::notOpenError() {
+  return ERROR_INVALID_HANDLE;
 }
 
 }  // namespace sw

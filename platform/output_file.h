@@ -2,8 +2,8 @@
 // sharing while it is written, and closed.
 #pragma once
 
-#include "engine/text.h"
-#include "platform/input_file.h"
+#include "base/sys_error.h"
+#include "base/text.h"
 
 namespace sw {
 

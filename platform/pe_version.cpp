@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/utf.h"
+#include "base/utf.h"
 
 namespace sw::pe {
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace sw {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace sw {
 

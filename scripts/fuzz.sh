@@ -4,20 +4,20 @@
 # Fails on any crash, failed check, leak, timeout or sanitizer report; the inputs that caused
 # one are kept in build/fuzz/findings/<target>/ (add them to fuzz/regressions/<target>/ once
 # the fault is fixed).
-# Usage: bash scripts/fuzz.sh [TARGET...]   (targets: pe_version text_scan open_dialog drop_text)
-set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
-root=$PWD
+# Usage: bash scripts/fuzz.sh [TARGET...]   (default: every target that fuzz/CMakeLists.txt
+# lists; the build writes their names to build/fuzz/fuzz_targets.txt)
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 seconds=${FUZZ_SECONDS:-60}
-targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(pe_version text_scan open_dialog drop_text)
 
-bash scripts/deps.sh
+install_deps
 
 echo "== fuzz build"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
+
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets <build/fuzz/fuzz_targets.txt
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/sumwarden-fuzz.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT

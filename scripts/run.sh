@@ -5,10 +5,9 @@
 #   With a display ($DISPLAY set): sumwarden.exe starts; pick files with 浏览 or drop them.
 #   Without one: sumwarden-cli reports on PATH..., or on samples made in build/samples.
 #   SW_RUN=cli forces the console program.
-set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-bash scripts/deps.sh
+install_deps
 
 if [ -n "${DISPLAY:-}" ] && [ "${SW_RUN:-}" != cli ] && xdpyinfo >/dev/null 2>&1; then
   cmake --preset windows >/dev/null

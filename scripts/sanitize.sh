@@ -4,15 +4,10 @@
 # stopping under ThreadSanitizer (preset `tsan`). Fails on any sanitizer report, also one from a
 # program a test starts (sumwarden-cli).
 # Usage: bash scripts/sanitize.sh      (installs what it needs first)
-set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
-root=$PWD
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-bash scripts/deps.sh
-
-# As scripts/test.sh: a zone with daylight saving, and the GBK code page.
-export TZ=Europe/Berlin
-export LANG=zh_CN.UTF-8
+install_deps
+use_test_environment
 
 # Reports go to files here as well as failing the process, so that a report from a child
 # process is not lost in a test's captured output.

@@ -1,16 +1,12 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the native suite, the same under the sanitizers, the fuzzers,
-# then the Windows suite under Wine (the window tests on a private Xvfb).
+# Builds and runs every test: the formatting of the sources, the native suite, the same under the
+# sanitizers, the fuzzers, then the Windows suite under Wine (the window tests on a private
+# Xvfb).
 # Usage: bash scripts/test.sh      (installs what it needs first)
-set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/.."
-root=$PWD
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-bash scripts/deps.sh
-
-# A zone with daylight saving, so that the tests of local times mean something.
-export TZ=Europe/Berlin
-export LANG=zh_CN.UTF-8
+install_deps
+use_test_environment
 
 # Runs one CTest preset verbosely into a log, printing each binary's summary; on failure the
 # whole log of the failed binaries is printed.
@@ -29,6 +25,10 @@ run_suite() {
   fi
   return $status
 }
+
+echo "== format"
+bash scripts/format.sh
+echo "== format: clean"
 
 echo "== native build"
 cmake --preset native >/dev/null
@@ -54,21 +54,8 @@ echo "== fuzzers: $(($(date +%s) - step_start)) s"
 echo "== windows build"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
-export WINEPREFIX=$root/build/wineprefix
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# The window tests need a display: a private Xvfb, there before any Wine process starts (the
-# prefix's desktop takes the display it was started with). Xvfb picks a free display number.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r -t 30 display_number <&"$display_fd"
-export DISPLAY=:$display_number
-trap 'wineserver -k 2>/dev/null || true; kill $xvfb_pid 2>/dev/null || true' EXIT
-# One wineserver for the whole run: each test binary then starts in about a second. (It is
-# already there when something else of this prefix runs: that one is kept.)
-mkdir -p "$WINEPREFIX"
-wineserver -p 2>/dev/null || true
-scripts/wine-run.sh wineboot -i >/dev/null 2>&1 || true
-# Without a window manager, Wine must not wait for one to manage its windows.
-scripts/wine-run.sh reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+# The window tests need a display.
+trap stop_wine_and_xvfb EXIT
+start_xvfb
+start_wine "$root/build/wineprefix"
 run_suite windows

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/file_facts.h"
+#include "engine/report_text.h"
 #include "platform/input_file.h"
 #include "tests/test_support.h"
 

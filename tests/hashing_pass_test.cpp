@@ -10,7 +10,9 @@
 
 #include "engine/crc32.h"
 #include "engine/crypto_handles.h"
+#include "engine/report_text.h"
 #include "platform/code_page.h"
+#include "platform/input_file.h"
 #include "tests/fake_window.h"
 #include "tests/pe_fixture.h"
 #include "tests/test_support.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <map>
 
-#include "platform/utf.h"
+#include "base/utf.h"
 
 namespace sw::test {
 namespace {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/text.h"
+#include "base/text.h"
 
 namespace sw::test {
 

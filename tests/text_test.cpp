@@ -1,10 +1,12 @@
-#include "engine/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "base/date_time.h"
+#include "engine/report_text.h"
 #include "platform/code_page.h"
 
 namespace sw {

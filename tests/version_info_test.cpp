@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/utf.h"
 #include "platform/code_page.h"
 #include "platform/pe_version.h"
-#include "platform/utf.h"
 #include "platform/version_info.h"
 #include "tests/pe_fixture.h"
 #include "tests/test_support.h"

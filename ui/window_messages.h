@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
+#include "base/text.h"
 #include "engine/stop_mark.h"
-#include "engine/text.h"
 
 namespace sw {
 

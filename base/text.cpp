@@ -1,45 +1,12 @@
-#include "engine/text.h"
+#include "base/text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "engine/labels.h"
-#include "platform/code_page.h"
-
 namespace sw {
 namespace {
-
-// Days from 1970-01-01 to a proleptic Gregorian date (H. Hinnant's civil calendar algorithm).
-int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-struct CivilDate {
-  int64_t year;
-  int month;
-  int day;
-};
-
-CivilDate civilFromDays(int64_t z) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  return {yoe + era * 400 + (month <= 2), month, day};
-}
-
-constexpr int64_t kEpochDays = -25569;  // 1899-12-30 counted from 1970-01-01
 
 bool isLead(unsigned char c, CharRule rule) {
   return rule == CharRule::kDoubleByte && c >= 0x80;
@@ -110,39 +77,6 @@ Text realToText(double x) {
   return Text(buf, r.ptr);
 }
 
-DateTimeValue makeDateTime(int year, int month, int day, int hour, int minute, int second) {
-  const double days = static_cast<double>(daysFromCivil(year, month, day) - kEpochDays);
-  const double time = (hour * 3600.0 + minute * 60.0 + second) / 86400.0;
-  return days < 0 ? days - time : days + time;
-}
-
-Text dateTimeToText(DateTimeValue v) {
-  if (std::isnan(v) || v < kEarliestDateTime) v = kEarliestDateTime;
-  if (v > kLatestDateTime) v = kLatestDateTime;
-  double wholeDays;
-  const double fraction = std::fabs(std::modf(v, &wholeDays));
-  int64_t days = static_cast<int64_t>(wholeDays);
-  int64_t seconds = static_cast<int64_t>(fraction * 86400.0 + 0.5);
-  if (seconds >= 86400) {  // rounding reached the next midnight
-    seconds -= 86400;
-    days += 1;
-  }
-  const CivilDate date = civilFromDays(days + kEpochDays);
-  const int64_t h = seconds / 3600, m = seconds / 60 % 60, s = seconds % 60;
-  // The labels are ASCII digits around CJK unit characters; they go through the code page.
-  const Labels& l = labels();
-  Text out = integerToText(date.year) + l.year + integerToText(date.month) + l.month +
-             integerToText(date.day) + l.day;
-  if (s != 0) {
-    out += integerToText(h) + l.hour + integerToText(m) + l.minute + integerToText(s) + l.second;
-  } else if (m != 0) {
-    out += integerToText(h) + l.hour + integerToText(m) + l.minute;
-  } else if (h != 0) {
-    out += integerToText(h) + l.hour;
-  }
-  return out;
-}
-
 Text hexText(int32_t v) {
   char buf[16];
   const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<uint32_t>(v), 16);
@@ -158,12 +92,6 @@ Text asciiUpper(std::string_view t, CharRule rule) {
 }
 Text asciiLower(std::string_view t, CharRule rule) {
   return changeCase(t, rule, 'A', 'Z', 0x20);
-}
-Text asciiUpper(std::string_view t) {
-  return asciiUpper(t, activeCharRule());
-}
-Text asciiLower(std::string_view t) {
-  return asciiLower(t, activeCharRule());
 }
 
 std::vector<Text> splitText(std::string_view t, std::string_view sep, CharRule rule) {
@@ -184,10 +112,6 @@ std::vector<Text> splitText(std::string_view t, std::string_view sep, CharRule r
   return members;
 }
 
-std::vector<Text> splitText(std::string_view t, std::string_view sep) {
-  return splitText(t, sep, activeCharRule());
-}
-
 int32_t findLast(std::string_view t, std::string_view pattern, CharRule rule) {
   if (pattern.empty()) return t.empty() ? -1 : 1;
   int64_t last = -1;
@@ -196,10 +120,6 @@ int32_t findLast(std::string_view t, std::string_view pattern, CharRule rule) {
     return 0;  // matches may overlap
   });
   return static_cast<int32_t>(last);
-}
-
-int32_t findLast(std::string_view t, std::string_view pattern) {
-  return findLast(t, pattern, activeCharRule());
 }
 
 Text leftText(std::string_view t, int64_t n) {

@@ -1,0 +1,98 @@
+# The layers of the program, bottom to top: base, platform, engine, intake and worker, ui and
+# cli, app. Each is one static library that links only the layers below it; the programs, the
+# tests, the benchmarks and the fuzz targets link these libraries.
+
+# The build refuses an include that points up: the project root is no include directory. Each
+# layer's library offers an include root of its own in the build tree, layers/<folder>/, that
+# holds one entry, a link named <folder> to the source folder; a library sees its own root and,
+# through its links, the roots of the layers below it. So "engine/verify_job.h" is found from the
+# engine and above, and from the platform not at all.
+#
+# sw_layer(<library> <folder> <sources>... [LINKS <libraries>...]): the library of one layer.
+function(sw_layer library folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "LINKS")
+  set(root ${CMAKE_BINARY_DIR}/layers/${folder})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  add_library(${library} STATIC ${arg_UNPARSED_ARGUMENTS})
+  target_include_directories(${library} PUBLIC ${root})
+  target_link_libraries(${library} PUBLIC ${arg_LINKS})
+  target_compile_options(${library} PRIVATE ${SW_WARNINGS})
+endfunction()
+
+find_package(Threads REQUIRED)
+
+# base/: shared types and pure operations; nothing below it.
+sw_layer(sw_base base
+  base/date_time.cpp
+  base/text.cpp
+  base/utf.cpp
+)
+
+# platform/: what the OS gives, each part one header with a _posix and a _win32 implementation.
+set(SW_PLATFORM_SOURCES platform/input_file.cpp platform/pe_version.cpp)
+foreach(part IN ITEMS code_page crypto file_handle file_info input_file output_file paths
+                     version_info)
+  list(APPEND SW_PLATFORM_SOURCES platform/${part}_${SW_PLATFORM}.cpp)
+endforeach()
+if(WIN32)
+  list(APPEND SW_PLATFORM_SOURCES platform/win32_paths.cpp)
+  set(SW_PLATFORM_LIBRARIES advapi32 version)
+else()
+  list(APPEND SW_PLATFORM_SOURCES platform/language_names_posix.cpp)
+  find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+  set(SW_PLATFORM_LIBRARIES OpenSSL::Crypto)
+endif()
+sw_layer(sw_platform platform ${SW_PLATFORM_SOURCES} LINKS sw_base ${SW_PLATFORM_LIBRARIES})
+
+# engine/: the run, its report and the hashing pass.
+sw_layer(sw_engine engine
+  engine/crc32.cpp
+  engine/crc32_clmul.cpp
+  engine/file_facts.cpp
+  engine/hashing_pass.cpp
+  engine/helper_thread.cpp
+  engine/labels.cpp
+  engine/progress.cpp
+  engine/report_text.cpp
+  engine/verify_job.cpp
+  LINKS sw_platform Threads::Threads
+)
+
+# intake/: an open-dialog buffer or a drop turned into a list of paths; on Windows also the
+# dialog and the drop target themselves.
+set(SW_INTAKE_SOURCES intake/drop_text.cpp intake/open_dialog.cpp)
+if(WIN32)
+  list(APPEND SW_INTAKE_SOURCES intake/drop_target_win32.cpp intake/open_dialog_win32.cpp)
+  set(SW_INTAKE_LIBRARIES comdlg32 ole32 shell32 uuid)
+endif()
+sw_layer(sw_intake intake ${SW_INTAKE_SOURCES} LINKS sw_engine ${SW_INTAKE_LIBRARIES})
+
+# worker/: starting and stopping the worker thread.
+sw_layer(sw_worker worker worker/worker.cpp LINKS sw_engine Threads::Threads)
+
+# cli/: the console front end: the console as the job's window (also linked by its tests), and
+# the program.
+sw_layer(sw_console cli cli/console_window.cpp cli/console_${SW_PLATFORM}.cpp LINKS sw_engine)
+add_executable(sumwarden-cli cli/main.cpp)
+target_link_libraries(sumwarden-cli PRIVATE sw_console)
+target_compile_options(sumwarden-cli PRIVATE ${SW_WARNINGS})
+
+# ui/ and app/: the Windows program: the window and its actions, and the program around them.
+if(WIN32)
+  sw_layer(sw_ui ui
+    ui/gui_window_ops.cpp
+    ui/main_window.cpp
+    ui/report_box.cpp
+    ui/save_dialog.cpp
+    LINKS sw_intake sw_worker comctl32 comdlg32 ole32 oleaut32 uuid shell32 user32 gdi32
+  )
+  target_compile_definitions(sw_ui PRIVATE SW_VERSION="${PROJECT_VERSION}"
+                                           SW_HOMEPAGE="${SW_HOMEPAGE}")
+
+  set(SW_APP_DIR ${PROJECT_SOURCE_DIR}/app)
+  configure_file(app/sumwarden.rc.in ${CMAKE_BINARY_DIR}/sumwarden.rc @ONLY)
+  add_executable(sumwarden WIN32 app/main_win32.cpp ${CMAKE_BINARY_DIR}/sumwarden.rc)
+  target_link_libraries(sumwarden PRIVATE sw_ui)
+  target_compile_options(sumwarden PRIVATE ${SW_WARNINGS})
+endif()
