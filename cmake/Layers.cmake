@@ -31,13 +31,13 @@ sw_layer(sw_base base
 
 # platform/: what the OS gives, each part one header with a _posix and a _win32 implementation.
 set(SW_PLATFORM_SOURCES platform/input_file.cpp platform/pe_version.cpp)
-foreach(part IN ITEMS code_page crypto file_handle file_info input_file output_file paths
+foreach(part IN ITEMS code_page digest file_handle file_info input_file output_file paths
                      version_info)
   list(APPEND SW_PLATFORM_SOURCES platform/${part}_${SW_PLATFORM}.cpp)
 endforeach()
 if(WIN32)
   list(APPEND SW_PLATFORM_SOURCES platform/win32_paths.cpp)
-  set(SW_PLATFORM_LIBRARIES advapi32 version)
+  set(SW_PLATFORM_LIBRARIES advapi32 bcrypt version)
 else()
   list(APPEND SW_PLATFORM_SOURCES platform/language_names_posix.cpp)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
@@ -49,7 +49,9 @@ sw_layer(sw_platform platform ${SW_PLATFORM_SOURCES} LINKS sw_base ${SW_PLATFORM
 sw_layer(sw_engine engine
   engine/crc32.cpp
   engine/crc32_clmul.cpp
+  engine/digests.cpp
   engine/file_facts.cpp
+  engine/file_hash.cpp
   engine/hashing_pass.cpp
   engine/helper_thread.cpp
   engine/labels.cpp

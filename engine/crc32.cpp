@@ -91,13 +91,40 @@ void startCrc(uint32_t* crcValue) {
 // use their own tables, give exactly what the byte loop over the caller's table would.
 void updateCrc(const uint32_t* /*crcTable*/, const uint8_t* data, uint32_t length,
                uint32_t* crcValue) {
-  static const bool useClmul = clmulAvailable();
-  *crcValue =
-      useClmul ? crc32Clmul(*crcValue, data, length) : crc32Slicing16(*crcValue, data, length);
+  *crcValue = foldCrc(*crcValue, data, length);
 }
 
 void finishCrc(uint32_t* crcValue) {
   *crcValue ^= 0xFFFFFFFFu;
+}
+
+uint32_t foldCrc(uint32_t crcValue, const uint8_t* data, size_t length) {
+  static const bool useClmul = clmulAvailable();
+  return useClmul ? crc32Clmul(crcValue, data, length) : crc32Slicing16(crcValue, data, length);
+}
+
+namespace {
+
+class Crc32Digest final : public Digest {
+ public:
+  Crc32Digest() { startCrc(&value_); }
+  void update(std::span<const uint8_t> data) override {
+    value_ = foldCrc(value_, data.data(), data.size());
+  }
+  Bytes finish() override {
+    finishCrc(&value_);
+    return {static_cast<uint8_t>(value_ >> 24), static_cast<uint8_t>(value_ >> 16),
+            static_cast<uint8_t>(value_ >> 8), static_cast<uint8_t>(value_)};
+  }
+
+ private:
+  uint32_t value_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Digest> createCrc32Digest() {
+  return std::make_unique<Crc32Digest>();
 }
 
 }  // namespace sw

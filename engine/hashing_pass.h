@@ -1,36 +1,34 @@
-// The hashing pass: reads the entry in hand once, in chunks, and feeds every chunk to the
-// digests whose boxes were checked when the pass started.
+// The report's hashing pass: hashes the entry in hand (file_hash.h) with the digests whose
+// option boxes are checked, while the progress timer runs.
 #pragma once
 
-#include <memory>
+#include <optional>
 
+#include "engine/file_hash.h"
+#include "engine/labels.h"
 #include "engine/verify_job.h"
 
 namespace sw {
 
-// What the passes of one run share: the read buffer and the digest providers, set up on first
-// use and released with the run.
-class HashResources {
- public:
-  HashResources();
-  ~HashResources();
-  HashResources(const HashResources&) = delete;
-  HashResources& operator=(const HashResources&) = delete;
-
-  struct State;
-  State& state() { return *state_; }
-
- private:
-  std::unique_ptr<State> state_;
+// The digests of the report, in the order of their lines: the box that chooses each, the text
+// that the job keeps of it, and the label of its line.
+struct ReportDigest {
+  OptionBox box;
+  DigestAlgorithm algorithm;
+  Text VerifyJob::*text;
+  Text Labels::*label;
+};
+inline constexpr ReportDigest kReportDigests[] = {
+    {OptionBox::kMd5, DigestAlgorithm::kMd5, &VerifyJob::md5Text, &Labels::md5},
+    {OptionBox::kSha1, DigestAlgorithm::kSha1, &VerifyJob::sha1Text, &Labels::sha1},
+    {OptionBox::kCrc32, DigestAlgorithm::kCrc32, &VerifyJob::crcText, &Labels::crc32},
 };
 
-// Hashes entry job.currentIndex of job.fileList, leaving the digest texts in job.md5Text,
-// job.sha1Text and job.crcText, and job.readComplete / job.readError. Returns false when the
-// run was stopped: nothing more may then be done.
-bool hashCurrentFile(VerifyJob& job, RunWindow& window, HashResources& resources);
-
-// filePercent after a chunk: counted total over the size, times 100, cut toward zero, low 32
-// bits.
-int32_t percentOfFile(int64_t countedTotal, int64_t fileSize);
+// Hashes entry job.currentIndex of job.fileList with the digests whose boxes are checked as it
+// starts, keeping job.filePercent current, then appends to the job's digest texts the values of
+// those whose boxes are still checked. Gives what the pass found (the read error and the start
+// of the file among it); nullopt when the run was stopped: nothing more may then be done.
+std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window,
+                                        HashResources& resources);
 
 }  // namespace sw

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 namespace sw {
 
@@ -16,5 +17,16 @@ class StopMark {
  private:
   std::atomic<bool> stopped_{false};
 };
+
+// Sets one of the figures that the progress timer shows, unless the run has been stopped: then
+// the figure is left as it is and the answer is false. A stop that comes between the look and
+// the store still lets this one figure through; the window's timer holds the bars once their
+// run is stopped, so it never shows.
+inline bool setFigureUnlessStopped(const StopMark& stop, std::atomic<int32_t>& figure,
+                                   int32_t value) {
+  if (stop.stopped()) return false;
+  figure.store(value, std::memory_order_relaxed);
+  return true;
+}
 
 }  // namespace sw

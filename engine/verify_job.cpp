@@ -38,12 +38,8 @@ bool RunWindow::ask(OptionBox box, bool* checked) {
   return !stopped();
 }
 
-// A stop that comes between the look and the store still lets this one figure through; the
-// window's timer holds the bars once their run is stopped, so it never shows.
 bool RunWindow::setFigure(std::atomic<int32_t>& figure, int32_t value) {
-  if (stopped()) return false;
-  figure.store(value, std::memory_order_relaxed);
-  return true;
+  return setFigureUnlessStopped(stop_, figure, value);
 }
 
 void appendToReport(WindowOps& window, const Text& text) {
@@ -75,12 +71,13 @@ constexpr Button kRunButtons[] = {Button::kBrowse, Button::kClear, Button::kCopy
 
 // The digest line of one box: its label and text, or "无法读取" when the entry's content could
 // not be read to its end. Written only when the box is checked now.
-bool appendDigestLine(const VerifyJob& job, RunWindow& window, OptionBox box, const Text& label,
-                      const Text& digest) {
+bool appendDigestLine(const VerifyJob& job, RunWindow& window, const ReportDigest& digest,
+                      bool readWhole) {
   bool checked = false;
-  if (!window.ask(box, &checked)) return false;
+  if (!window.ask(digest.box, &checked)) return false;
   if (!checked) return true;
-  return window.append(label + (job.readComplete ? digest : labels().unreadable) + "\r\n");
+  const Labels& l = labels();
+  return window.append(l.*digest.label + (readWhole ? job.*digest.text : l.unreadable) + "\r\n");
 }
 
 // Appends the block of entry k (1-based). False once the run has been stopped.
@@ -115,14 +112,14 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
     }
   }
 
-  job.md5Text.clear();
-  job.sha1Text.clear();
-  job.crcText.clear();
+  for (const ReportDigest& d : kReportDigests) (job.*d.text).clear();
   job.chunkSize = kChunkSize;
-  if (!hashCurrentFile(job, window, resources)) return false;
-  if (!job.readComplete) ++job.unreadableEntries;
+  const std::optional<FileHash> hashed = hashCurrentFile(job, window, resources);
+  if (!hashed) return false;
+  const bool readWhole = hashed->readError == 0;
+  if (!readWhole) ++job.unreadableEntries;
 
-  if (readVersionFields(path, fields, job.readComplete ? &job.fileHead : nullptr)) {
+  if (readVersionFields(path, fields, readWhole ? &hashed->head : nullptr)) {
     if (!window.ask(OptionBox::kVersion, &checked)) return false;
     if (checked) {
       if (!window.append(l.description + fields.FileDescription + "\r\n")) return false;
@@ -133,13 +130,11 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
 
   if (!window.ask(OptionBox::kUpperCase, &checked)) return false;
   if (checked) {
-    job.md5Text = asciiUpper(job.md5Text);
-    job.sha1Text = asciiUpper(job.sha1Text);
-    job.crcText = asciiUpper(job.crcText);
+    for (const ReportDigest& d : kReportDigests) job.*d.text = asciiUpper(job.*d.text);
   }
-  if (!appendDigestLine(job, window, OptionBox::kMd5, l.md5, job.md5Text)) return false;
-  if (!appendDigestLine(job, window, OptionBox::kSha1, l.sha1, job.sha1Text)) return false;
-  if (!appendDigestLine(job, window, OptionBox::kCrc32, l.crc32, job.crcText)) return false;
+  for (const ReportDigest& d : kReportDigests) {
+    if (!appendDigestLine(job, window, d, readWhole)) return false;
+  }
   return window.append("\r\n");
 }
 

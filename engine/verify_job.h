@@ -11,14 +11,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/sys_error.h"
 #include "base/text.h"
+#include "engine/file_hash.h"
 #include "engine/stop_mark.h"
 #include "engine/window_ops.h"
 
 namespace sw {
-
-inline constexpr int32_t kChunkSize = 10485760;  // bytes per read of the hashing pass
 
 struct VerifyJob {
   std::vector<Text> fileList;            // the paths of the run, in the order given
@@ -27,16 +25,9 @@ struct VerifyJob {
   std::atomic<int32_t> filePercent{0};   // progress within the entry in hand
   int64_t fileSize = 0;                  // full size of the entry in hand (0 when not found)
   Text md5Text, sha1Text, crcText;       // digest texts of the entry in hand
-  int32_t chunkSize = 0;
-  int32_t verifiedTotal = 0;  // entries of all completed runs; never reset
-  // Why the entry in hand could not be read to its end; readComplete is false then.
-  bool readComplete = false;
-  SysError readError = 0;
-  int32_t unreadableEntries = 0;  // entries of the current run not read to their end
-  // The first bytes of the entry in hand as its hashing pass read them (empty when it read
-  // nothing), so that a file that cannot be an executable image is not opened again to look
-  // for a version resource.
-  Bytes fileHead;
+  int32_t chunkSize = 0;                 // bytes per chunk of filePercent (kChunkSize)
+  int32_t verifiedTotal = 0;             // entries of all completed runs; never reset
+  int32_t unreadableEntries = 0;         // entries of the current run not read to their end
 };
 
 // One run's access to its window: each operation tells whether the run may go on, which it may
@@ -55,6 +46,7 @@ class RunWindow {
   // filePercent); once the run has been stopped, leaves it as it is and gives false.
   bool setFigure(std::atomic<int32_t>& figure, int32_t value);
   bool stopped() const { return stop_.stopped(); }
+  const StopMark& stopMark() const { return stop_; }
 
  private:
   WindowOps& window_;

@@ -114,7 +114,7 @@ TEST_F(CliTest, AFailedWriteStopsTheRun) {
     std::fclose(c.stream);
     EXPECT_TRUE(stop.stopped());
     EXPECT_EQ(job.currentIndex.load(), 1);
-    EXPECT_FALSE(job.readComplete);
+    EXPECT_EQ(job.filePercent.load(), 0);  // no chunk of the large file was read
   }
 }
 

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/crc32.h"
-#include "engine/crypto_handles.h"
 #include "engine/report_text.h"
 #include "platform/code_page.h"
 #include "platform/input_file.h"
@@ -28,21 +26,9 @@ Text u(std::string_view utf8) {
 
 // The MD5, SHA-1 and CRC-32 lines of the report for these bytes, in upper case.
 std::vector<Text> digestLines(const std::string& content) {
-  const auto* data = reinterpret_cast<const uint8_t*>(content.data());
-  const auto size = static_cast<uint32_t>(content.size());
-  CryptoContext provider = CryptoContext::acquire();
-  CryptoHash md5 = CryptoHash::create(provider, HashAlgorithm::kMd5);
-  CryptoHash sha1 = CryptoHash::create(provider, HashAlgorithm::kSha1);
-  md5.hashData(data, size);
-  sha1.hashData(data, size);
-  uint32_t table[kCrcTableEntries], crc;
-  buildCrcTable(table);
-  startCrc(&crc);
-  updateCrc(table, data, size, &crc);
-  finishCrc(&crc);
-  return {u("MD5：") + asciiUpper(md5.hexValue()) + "\r\n",
-          u("SHA1：") + asciiUpper(sha1.hexValue()) + "\r\n",
-          u("CRC32：") + hexText(static_cast<int32_t>(crc)) + "\r\n"};
+  return {u("MD5：") + asciiUpper(test::digestText(DigestAlgorithm::kMd5, content)) + "\r\n",
+          u("SHA1：") + asciiUpper(test::digestText(DigestAlgorithm::kSha1, content)) + "\r\n",
+          u("CRC32：") + test::digestText(DigestAlgorithm::kCrc32, content) + "\r\n"};
 }
 
 // Cuts every read of one file into pieces: one byte each for the first three bytes, then 4071
@@ -107,7 +93,7 @@ TEST(ShortReadTest, EveryByteIsHashedAndCountedOnBothLoops) {
     for (size_t k = 1; k < 3; ++k) {
       EXPECT_EQ(w.report.find(c.lines[k]) != Text::npos, !c.md5Only) << c.name << ", line " << k;
     }
-    EXPECT_TRUE(job.readComplete) << c.name;
+    EXPECT_EQ(job.unreadableEntries, 0) << c.name;
     EXPECT_EQ(pieces.percents, c.percents) << c.name;
     EXPECT_EQ(job.filePercent.load(), c.lastPercent) << c.name;
   }
@@ -140,7 +126,7 @@ TEST(ShortReadTest, AFileOfProcIsHashedWhole) {
   VerifyJob job;
   const Text report = test::reportWithoutTime(job, {path});
   if (test::readFile(path) != content) GTEST_SKIP() << "the file changed while it was read";
-  EXPECT_TRUE(job.readComplete);
+  EXPECT_EQ(job.unreadableEntries, 0);
   for (const Text& line : digestLines(content)) EXPECT_NE(report.find(line), Text::npos) << line;
 }
 

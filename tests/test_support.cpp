@@ -55,4 +55,13 @@ std::string patternBytes(size_t n, uint32_t seed) {
   return out;
 }
 
+Text digestText(DigestAlgorithm algorithm, std::string_view bytes) {
+  DigestProviders providers;
+  const DigestRow& row = digestRow(algorithm);
+  const std::unique_ptr<Digest> digest = row.create(providers);
+  if (!digest) return "";
+  digest->update({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  return row.text(digest->finish());
+}
+
 }  // namespace sw::test

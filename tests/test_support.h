@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "engine/digests.h"
 
 namespace sw::test {
 
@@ -42,5 +43,9 @@ void setLocalWriteTime(const Text& path, int year, int month, int day, int hour,
 
 // n bytes of a fixed pseudo-random pattern (the same for the same seed).
 std::string patternBytes(size_t n, uint32_t seed = 1);
+
+// The digest of bytes, fed in one piece, in the report's text form before its upper-case
+// option ("" when the digest cannot be set up).
+Text digestText(DigestAlgorithm algorithm, std::string_view bytes);
 
 }  // namespace sw::test

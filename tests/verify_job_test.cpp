@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/crc32.h"
-#include "engine/crypto_handles.h"
 #include "engine/labels.h"
 #include "engine/report_text.h"
 #include "platform/code_page.h"
@@ -14,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/version_info.h"
 #include "tests/fake_window.h"
+#include "tests/faulty_files.h"
 #include "tests/pe_fixture.h"
 #include "tests/test_support.h"
 
@@ -78,16 +77,7 @@ TEST_F(VerifyJobTest, BlockOfAnImageWithAVersionResource) {
   test::setLocalWriteTime(path, 2012, 2, 17, 9, 5, 3);
   run({path});
 
-  CryptoContext provider = CryptoContext::acquire();
-  CryptoHash md5 = CryptoHash::create(provider, HashAlgorithm::kMd5);
-  CryptoHash sha1 = CryptoHash::create(provider, HashAlgorithm::kSha1);
-  md5.hashData(image.data(), static_cast<uint32_t>(image.size()));
-  sha1.hashData(image.data(), static_cast<uint32_t>(image.size()));
-  uint32_t table[kCrcTableEntries], crc;
-  buildCrcTable(table);
-  startCrc(&crc);
-  updateCrc(table, image.data(), static_cast<uint32_t>(image.size()), &crc);
-  finishCrc(&crc);
+  const std::string bytes(image.begin(), image.end());
 
   const Text lines[] = {
       u("文件名：tool.exe"),
@@ -97,9 +87,9 @@ TEST_F(VerifyJobTest, BlockOfAnImageWithAVersionResource) {
       u("文件描述：校验工具"),
       u("语言：") + languageName(chinese) + ", " + languageName(english),
       u("文件版本：1.2.3.4"),
-      u("MD5：") + asciiUpper(md5.hexValue()),
-      u("SHA1：") + asciiUpper(sha1.hexValue()),
-      u("CRC32：") + hexText(static_cast<int32_t>(crc)),
+      u("MD5：") + asciiUpper(test::digestText(DigestAlgorithm::kMd5, bytes)),
+      u("SHA1：") + asciiUpper(test::digestText(DigestAlgorithm::kSha1, bytes)),
+      u("CRC32：") + test::digestText(DigestAlgorithm::kCrc32, bytes),
       "",
   };
   Text block;
@@ -247,12 +237,8 @@ TEST_F(VerifyJobTest, OperationsOfOneEntryInOrder) {
 // is not written.
 TEST_F(VerifyJobTest, BoxChangedDuringAPass) {
   const Text path = dir.write("big.bin", test::patternBytes(kChunkSize + 4097));
-  CryptoContext provider = CryptoContext::acquire();
-  CryptoHash md5 = CryptoHash::create(provider, HashAlgorithm::kMd5);
-  const Text content = test::patternBytes(kChunkSize + 4097);
-  md5.hashData(reinterpret_cast<const uint8_t*>(content.data()),
-               static_cast<uint32_t>(content.size()));
-  const Text wholeMd5 = asciiUpper(md5.hexValue());
+  const Text wholeMd5 =
+      asciiUpper(test::digestText(DigestAlgorithm::kMd5, test::patternBytes(kChunkSize + 4097)));
 
   const auto linesFrom = [](const Text& report, std::string_view label) {
     const size_t at = report.find(fromUtf8(label));
@@ -306,20 +292,10 @@ TEST_F(VerifyJobTest, DigestsOfEveryChoiceAndSize) {
   for (size_t size : {size_t{0}, size_t{1000}, size_t{300000}, size_t{2 * kChunkSize + 12345}}) {
     const Text content = test::patternBytes(size, 7);
     const Text path = dir.write("f.bin", content);
-    CryptoContext provider = CryptoContext::acquire();
-    CryptoHash md5 = CryptoHash::create(provider, HashAlgorithm::kMd5);
-    CryptoHash sha1 = CryptoHash::create(provider, HashAlgorithm::kSha1);
-    const auto* data = reinterpret_cast<const uint8_t*>(content.data());
-    md5.hashData(data, static_cast<uint32_t>(content.size()));
-    sha1.hashData(data, static_cast<uint32_t>(content.size()));
-    uint32_t table[kCrcTableEntries], crc;
-    buildCrcTable(table);
-    startCrc(&crc);
-    updateCrc(table, data, static_cast<uint32_t>(content.size()), &crc);
-    finishCrc(&crc);
-    const Text want[3] = {u("MD5：") + md5.hexValue() + "\r\n",
-                          u("SHA1：") + sha1.hexValue() + "\r\n",
-                          u("CRC32：") + hexText(static_cast<int32_t>(crc)) + "\r\n"};
+    const Text want[3] = {
+        u("MD5：") + test::digestText(DigestAlgorithm::kMd5, content) + "\r\n",
+        u("SHA1：") + test::digestText(DigestAlgorithm::kSha1, content) + "\r\n",
+        u("CRC32：") + test::digestText(DigestAlgorithm::kCrc32, content) + "\r\n"};
     for (int choice = 1; choice < 8; ++choice) {
       FakeWindow w;
       w.boxes = {false, false, (choice & 1) != 0, (choice & 2) != 0, (choice & 4) != 0, false};
@@ -337,21 +313,11 @@ TEST_F(VerifyJobTest, DigestsOfEveryChoiceAndSize) {
 
 // Files that exist but cannot be read to their end: an open refused, and a read that fails
 // after the first chunk, on one thread (one digest) and on two (all three).
-class FaultyFiles : public FileFaultHook {
- public:
-  Text refused, failing;
-  SysError openFault(const Text& path) override { return path == refused ? 13 : 0; }
-  SysError readFault(const Text& path, uint64_t position) override {
-    return path == failing && position >= static_cast<uint64_t>(kChunkSize) ? 5 : 0;
-  }
-};
-
 TEST_F(VerifyJobTest, FilesThatExistButCannotBeRead) {
-  FaultyFiles faults;
-  faults.refused = dir.write("locked.txt", "123456789");
-  faults.failing = dir.write("bad-sector.bin", test::patternBytes(3 * kChunkSize));
-  test::setLocalWriteTime(faults.refused, 2012, 2, 17, 9, 5, 3);
-  installFileFaultHook(&faults);
+  const Text refused = dir.write("locked.txt", "123456789");
+  const Text failing = dir.write("bad-sector.bin", test::patternBytes(3 * kChunkSize));
+  test::setLocalWriteTime(refused, 2012, 2, 17, 9, 5, 3);
+  const test::FaultyFiles faults(refused, failing);
   const Text unreadable =
       u("MD5：无法读取\r\n") + u("SHA1：无法读取\r\n") + u("CRC32：无法读取\r\n");
   for (bool oneDigest : {false, true}) {
@@ -368,9 +334,7 @@ TEST_F(VerifyJobTest, FilesThatExistButCannotBeRead) {
     EXPECT_NE(w.report.find(u("文件尺寸：31457280字节(30M)\r\n")), Text::npos);
     EXPECT_EQ(w.report.substr(w.report.size() - digests.size() - 2), digests + "\r\n");
     EXPECT_EQ(j.unreadableEntries, 2);
-    EXPECT_EQ(j.readError, 5u);
   }
-  installFileFaultHook(nullptr);
 }
 
 // Once the run is stopped, nothing more is done: the cut block stays as it is, the counters keep

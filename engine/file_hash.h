@@ -1,0 +1,73 @@
+// Hashing one file: read it once, from its first byte to its end, and feed every piece to each
+// digest asked for. Knows nothing of the report or its option boxes: the report's hashing pass
+// (hashing_pass.h) and any other caller choose the algorithms.
+//
+// Threads: a pass runs on its caller's thread and, for several digests over a larger file, on
+// the helper thread of its HashResources as well; both are done when it returns. One
+// HashResources serves one pass at a time.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "base/sys_error.h"
+#include "base/text.h"
+#include "engine/digests.h"
+#include "engine/stop_mark.h"
+
+namespace sw {
+
+inline constexpr int32_t kChunkSize = 10485760;  // bytes per chunk of the report's progress
+inline constexpr size_t kFileHeadBytes = 2;      // how much of a file's start a pass keeps
+
+// What the passes of a run share: the read buffers, the system's digest providers and the
+// helper thread, each set up on first use and released with the run.
+class HashResources {
+ public:
+  HashResources();
+  ~HashResources();
+
+  struct State;
+  State& state() { return *state_; }
+
+ private:
+  std::unique_ptr<State> state_;  // so neither copied nor moved
+};
+
+// The progress figure of a pass. The bytes read count in whole chunks: a chunk once its last
+// byte has been read, and the part of a chunk that ends the file as a whole one. After each
+// chunk counted, figure becomes percentOfFile(chunks counted × chunkSize, size).
+struct FileProgress {
+  std::atomic<int32_t>* figure = nullptr;  // none when null
+  int64_t size = 0;
+  int32_t chunkSize = kChunkSize;
+};
+
+// What a pass found.
+struct FileHash {
+  // Not 0 when the file could not be opened or a read failed: it was not read to its end.
+  SysError readError = 0;
+  // The first bytes of the file (up to kFileHeadBytes), which tell whether it can be an
+  // executable image.
+  Bytes head;
+  // The value of each algorithm asked for, over every byte read; no bytes for one not asked for
+  // or not set up, and none at all when the file could not be opened.
+  std::array<Bytes, kDigestAlgorithmCount> values;
+
+  const Bytes& value(DigestAlgorithm a) const { return values[static_cast<size_t>(a)]; }
+};
+
+// Hashes the file at path with the algorithms asked for. Returns nullopt once stop is set: the
+// reading then ends at the next piece and the figure is left as it is. A file that cannot be
+// opened or read is no failure of the pass: its FileHash says why.
+std::optional<FileHash> hashFile(const Text& path, DigestSet algorithms, const StopMark& stop,
+                                 const FileProgress& progress, HashResources& resources);
+
+// The progress figure after countedTotal bytes: countedTotal over the size, times 100, cut
+// toward zero, low 32 bits (0 for a size of 0).
+int32_t percentOfFile(int64_t countedTotal, int64_t fileSize);
+
+}  // namespace sw

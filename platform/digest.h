@@ -1,0 +1,48 @@
+// The digests that the system supplies, behind one interface for a running digest: made for an
+// algorithm, fed pieces in order, finished to its bytes.
+//
+// Windows: MD5 and SHA-1 from CryptoAPI with the "Microsoft Base Cryptographic Provider v1.0",
+// newer digests from CNG (bcrypt.dll). POSIX: OpenSSL's EVP.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "base/text.h"
+
+namespace sw {
+
+// A running digest. Used by one thread at a time; it may go to another thread between calls.
+class Digest {
+ public:
+  virtual ~Digest() = default;
+  // Appends data to the digest's input.
+  virtual void update(std::span<const uint8_t> data) = 0;
+  // The digest of everything appended, or no bytes when the system does not give it. Called
+  // once, after the last update.
+  virtual Bytes finish() = 0;
+};
+
+// The algorithms that the system supplies.
+enum class SystemDigest : uint8_t { kMd5, kSha1, kSha256, kSha512 };
+
+// Where the system's digests come from (CryptoAPI providers, CNG algorithms, EVP
+// implementations), each opened on first use and kept, so that many files cost one set-up. It
+// must outlive the digests it made. create is called by one thread at a time; the digests it
+// made may be fed on other threads meanwhile.
+class DigestProviders {
+ public:
+  DigestProviders();
+  ~DigestProviders();
+
+  // A new running digest; null when the system cannot set one up (the next call tries again).
+  std::unique_ptr<Digest> create(SystemDigest algorithm);
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;  // so neither copied nor moved
+};
+
+}  // namespace sw
