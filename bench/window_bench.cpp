@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     pumpUntil([] { return false; }, 100);
 
     const auto start = std::chrono::steady_clock::now();
-    SendMessageA(window->control(sw::kButtonFirst), BM_CLICK, 0, 0);
+    SendMessageA(window->control(sw::kBrowseButton), BM_CLICK, 0, 0);
     const bool ended = pumpUntil(
         [&] { return window->worker().waitForEnd(std::chrono::milliseconds(0)); }, 30 * 60 * 1000);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -221,10 +221,13 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       const HWND report = control(kReportBox);
       report_ = std::make_unique<ReportBox>(report, hwnd_, kReportTimer);
       SendMessageA(report, EM_SETLIMITTEXT, 0, 0);  // no limit on the report's length
-      for (int i = 0; i < 6; ++i) CheckDlgButton(hwnd_, kCheckBoxFirst + i, BST_CHECKED);
-      for (int i = 0; i < 2; ++i) {
-        SendMessageA(control(kBarFirst + i), PBM_SETRANGE32, 0, 100);
-        SendMessageA(control(kBarFirst + i), PBM_SETPOS, 0, 0);
+      for (const ControlSpec& c : kControls) {
+        if (c.kind == ControlKind::kCheckBox) CheckDlgButton(hwnd_, c.id, BST_CHECKED);
+      }
+      for (const ControlSpec& c : kControls) {
+        if (c.kind != ControlKind::kProgressBar) continue;
+        SendMessageA(control(c.id), PBM_SETRANGE32, 0, 100);
+        SendMessageA(control(c.id), PBM_SETPOS, 0, 0);
       }
       onCreated();
       return 0;
@@ -278,19 +281,19 @@ void MainWindow::onDestroy() {
 void MainWindow::onCommand(int id, int code) {
   if (code != BN_CLICKED) return;
   switch (id) {
-    case kButtonFirst + 0:
+    case kBrowseButton:
       browse();
       break;
-    case kButtonFirst + 1:
+    case kClearButton:
       clear();
       break;
-    case kButtonFirst + 2:
+    case kCopyButton:
       copy();
       break;
-    case kButtonFirst + 3:
+    case kSaveButton:
       save();
       break;
-    case kButtonFirst + 4:
+    case kStopButton:
       stop();
       break;
     case kAboutButton:
@@ -300,7 +303,7 @@ void MainWindow::onCommand(int id, int code) {
       update();
       break;
     default:
-      if (id >= kCheckBoxFirst && id < kCheckBoxFirst + 6) focusReport();
+      if (isControlOfKind(id, ControlKind::kCheckBox)) focusReport();
       break;
   }
 }
@@ -312,8 +315,8 @@ void MainWindow::onTimer() {
   const BarPositions p = barPositions(job_->currentIndex.load(std::memory_order_relaxed),
                                       job_->fileCount.load(std::memory_order_relaxed),
                                       job_->filePercent.load(std::memory_order_relaxed));
-  SendMessageA(control(kBarFirst + 0), PBM_SETPOS, clampBarPosition(p.file), 0);
-  SendMessageA(control(kBarFirst + 1), PBM_SETPOS, clampBarPosition(p.overall), 0);
+  SendMessageA(control(kFileBar), PBM_SETPOS, clampBarPosition(p.file), 0);
+  SendMessageA(control(kOverallBar), PBM_SETPOS, clampBarPosition(p.overall), 0);
 }
 
 LRESULT MainWindow::onWorkerCall(UINT message, WorkerCall& call) {
@@ -323,20 +326,20 @@ LRESULT MainWindow::onWorkerCall(UINT message, WorkerCall& call) {
       report_->append(*call.text);
       break;
     case kMsgEnableButton:
-      if (call.first >= 1 && call.first <= 5) {
-        EnableWindow(control(kButtonFirst + call.first - 1), call.second != 0);
+      if (const int id = controlOf(static_cast<Button>(call.first))) {
+        EnableWindow(control(id), call.second != 0);
       }
       break;
     case kMsgSetBar:
-      if (call.first >= 1 && call.first <= 2) {
-        SendMessageA(control(kBarFirst + call.first - 1), PBM_SETPOS, clampBarPosition(call.second),
-                     0);
+      if (const int id = controlOf(static_cast<Bar>(call.first))) {
+        SendMessageA(control(id), PBM_SETPOS, clampBarPosition(call.second), 0);
       }
       break;
-    case kMsgIsChecked:
-      call.answer = call.first >= 1 && call.first <= 6 &&
-                    IsDlgButtonChecked(hwnd_, kCheckBoxFirst + call.first - 1) == BST_CHECKED;
+    case kMsgIsChecked: {
+      const int id = controlOf(static_cast<OptionBox>(call.first));
+      call.answer = id != 0 && IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
       break;
+    }
     case kMsgSetCaption:
       report_->flush();  // the run's end: let its last lines show with the caption
       SetWindowTextA(hwnd_, call.text->c_str());
@@ -426,7 +429,7 @@ void MainWindow::filesDropped(const Text& eventText) {
 
 void MainWindow::stop() {
   worker_->stopWorker();
-  for (int i = 0; i < 4; ++i) EnableWindow(control(kButtonFirst + i), TRUE);
+  for (Button button : kIdleButtons) EnableWindow(control(controlOf(button)), TRUE);
   report_->append("\r\n");
   report_->flush();
   focusReport();
