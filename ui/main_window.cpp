@@ -11,7 +11,6 @@
 #include "ui/gui_window_ops.h"
 #include "ui/report_box.h"
 #include "ui/save_dialog.h"
-#include "ui/window_messages.h"
 
 #ifndef SW_VERSION
 #define SW_VERSION "0.0.0"
@@ -245,14 +244,10 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       onDestroy();
       return 0;
-    case kMsgAppendReport:
-    case kMsgEnableButton:
-    case kMsgSetBar:
-    case kMsgIsChecked:
-    case kMsgSetCaption:
-    case kMsgSetTimer:
-      return onWorkerCall(message, *reinterpret_cast<WorkerCall*>(lParam));
     default:
+      if (const std::optional<LRESULT> result = receiveWorkerCall(message, lParam, *this)) {
+        return *result;
+      }
       return DefWindowProcA(hwnd_, message, wParam, lParam);
   }
 }
@@ -315,44 +310,36 @@ void MainWindow::onTimer() {
   const BarPositions p = barPositions(job_->currentIndex.load(std::memory_order_relaxed),
                                       job_->fileCount.load(std::memory_order_relaxed),
                                       job_->filePercent.load(std::memory_order_relaxed));
-  SendMessageA(control(kFileBar), PBM_SETPOS, clampBarPosition(p.file), 0);
-  SendMessageA(control(kOverallBar), PBM_SETPOS, clampBarPosition(p.overall), 0);
+  setBarPosition(Bar::kFile, p.file);
+  setBarPosition(Bar::kOverall, p.overall);
 }
 
-LRESULT MainWindow::onWorkerCall(UINT message, WorkerCall& call) {
-  if (call.stop == nullptr || call.stop->stopped()) return 0;  // the run was stopped: refused
-  switch (message) {
-    case kMsgAppendReport:
-      report_->append(*call.text);
-      break;
-    case kMsgEnableButton:
-      if (const int id = controlOf(static_cast<Button>(call.first))) {
-        EnableWindow(control(id), call.second != 0);
-      }
-      break;
-    case kMsgSetBar:
-      if (const int id = controlOf(static_cast<Bar>(call.first))) {
-        SendMessageA(control(id), PBM_SETPOS, clampBarPosition(call.second), 0);
-      }
-      break;
-    case kMsgIsChecked: {
-      const int id = controlOf(static_cast<OptionBox>(call.first));
-      call.answer = id != 0 && IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
-      break;
-    }
-    case kMsgSetCaption:
-      report_->flush();  // the run's end: let its last lines show with the caption
-      SetWindowTextA(hwnd_, call.text->c_str());
-      break;
-    case kMsgSetTimer:
-      setTimerPeriod(call.first);
-      break;
+void MainWindow::appendReport(const Text& text) {
+  report_->append(text);
+}
+
+void MainWindow::setButtonEnabled(Button button, bool enabled) {
+  if (const int id = controlOf(button)) EnableWindow(control(id), enabled);
+}
+
+void MainWindow::setBarPosition(Bar bar, int32_t position) {
+  if (const int id = controlOf(bar)) {
+    SendMessageA(control(id), PBM_SETPOS, clampBarPosition(position), 0);
   }
-  return 1;
 }
 
-void MainWindow::setTimerPeriod(int32_t period) {
-  const UINT p = period > 0 ? static_cast<UINT>(period) : 0;
+bool MainWindow::isChecked(OptionBox box) {
+  const int id = controlOf(box);
+  return id != 0 && IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
+}
+
+void MainWindow::setCaption(const Text& caption) {
+  report_->flush();  // the run's end: let its last lines show with the caption
+  SetWindowTextA(hwnd_, caption.c_str());
+}
+
+void MainWindow::setTimerPeriod(int32_t milliseconds) {
+  const UINT p = milliseconds > 0 ? static_cast<UINT>(milliseconds) : 0;
   if (p == timerPeriod_) return;
   if (p > 0) {
     SetTimer(hwnd_, kProgressTimer, p, nullptr);
@@ -429,7 +416,7 @@ void MainWindow::filesDropped(const Text& eventText) {
 
 void MainWindow::stop() {
   worker_->stopWorker();
-  for (Button button : kIdleButtons) EnableWindow(control(controlOf(button)), TRUE);
+  for (Button button : kIdleButtons) setButtonEnabled(button, true);
   report_->append("\r\n");
   report_->flush();
   focusReport();

@@ -4,6 +4,9 @@
 // A MainWindow owns the VerifyJob and the worker control of the process. Destroying the window
 // (closing it) stops a running worker; the MainWindow object then gives the worker a short while
 // to unwind when it goes.
+//
+// On the window thread the window is itself a WindowOps: the operations that the worker's calls
+// come to (ui/gui_window_ops.h), done on the controls.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +15,7 @@
 #include <memory>
 
 #include "engine/verify_job.h"
+#include "engine/window_ops.h"
 #include "intake/drop_target_win32.h"
 #include "intake/open_dialog_win32.h"
 #include "ui/report_box.h"
@@ -36,13 +40,13 @@ struct WindowSeams {
 // The real dialogs, message box and shell.
 WindowSeams systemSeams();
 
-class MainWindow {
+class MainWindow : private WindowOps {
  public:
   // Creates the window, centred on the screen, and shows it. quitOnDestroy: post WM_QUIT when
   // the window is destroyed (the program's one window does; test windows do not).
   static std::unique_ptr<MainWindow> create(HINSTANCE instance, WindowSeams seams,
                                             bool quitOnDestroy);
-  ~MainWindow();
+  ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -86,12 +90,18 @@ class MainWindow {
   void onCommand(int id, int code);
   void onTimer();
   void onDpiChanged(UINT dpi, const RECT& suggested);
-  LRESULT onWorkerCall(UINT message, struct WorkerCall& call);
   void layOut();
   void makeFonts();
-  void setTimerPeriod(int32_t period);
   void startRun(std::vector<Text> paths);
   void focusReport();
+
+  // WindowOps, on the window thread.
+  void appendReport(const Text& text) override;
+  void setButtonEnabled(Button button, bool enabled) override;
+  void setBarPosition(Bar bar, int32_t position) override;
+  bool isChecked(OptionBox box) override;
+  void setCaption(const Text& caption) override;
+  void setTimerPeriod(int32_t milliseconds) override;
 
   WindowSeams seams_;
   bool quitOnDestroy_;
