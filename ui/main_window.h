@@ -1,5 +1,6 @@
-// The main window: its controls, its event handlers, the window operations it offers the
-// worker, the actions of its buttons and the progress display. Window thread only.
+// The main window: its creation, its window procedure and the dispatch of its events to the
+// handlers; the handlers of the buttons and of drops are its actions (main_window_actions.cpp).
+// Window thread only.
 //
 // A MainWindow owns the VerifyJob and the worker control of the process. Destroying the window
 // (closing it) stops a running worker; the MainWindow object then gives the worker a short while
@@ -11,34 +12,20 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 
 #include "engine/verify_job.h"
 #include "engine/window_ops.h"
 #include "intake/drop_target_win32.h"
-#include "intake/open_dialog_win32.h"
+#include "platform/win32_handles.h"
+#include "ui/dpi.h"
 #include "ui/report_box.h"
+#include "ui/window_fonts.h"
 #include "ui/window_layout.h"
+#include "ui/window_seams.h"
 #include "worker/worker.h"
 
 namespace sw {
-
-// The dialogs and the shell, replaceable in tests.
-struct WindowSeams {
-  // Browse's open dialog.
-  std::function<ChosenFiles(HWND owner)> chooseFiles;
-  // Save's dialog: true when the user confirmed; fileName holds the dialog's file name before
-  // and the chosen path after.
-  std::function<bool(HWND owner, Text& fileName)> chooseSaveFile;
-  // A message box; returns when it has been closed.
-  std::function<void(HWND owner, const Text& text, const Text& title, UINT style)> messageBox;
-  // Opens a web address in the user's browser.
-  std::function<void(const char* address)> openWebPage;
-};
-
-// The real dialogs, message box and shell.
-WindowSeams systemSeams();
 
 class MainWindow : private WindowOps {
  public:
@@ -54,7 +41,7 @@ class MainWindow : private WindowOps {
   HWND control(int id) const { return GetDlgItem(hwnd_, id); }
   VerifyJob& job() { return *job_; }
   WorkerControl& worker() { return *worker_; }
-  IDropTarget* dropTarget() const { return dropTarget_; }
+  IDropTarget* dropTarget() const { return dropTarget_.get(); }
   // The whole report, the part not yet shown included.
   Text reportText() { return report_->text(); }
   const Text& saveFileName() const { return saveFileName_; }
@@ -71,7 +58,7 @@ class MainWindow : private WindowOps {
   bool waitForWorker(DWORD milliseconds);
   static constexpr DWORD kWorkerEndWait = 2000;
 
-  // The handlers of the window's events, as the controls call them.
+  // The actions: the handlers of the window's events, as the controls call them.
   void browse();
   void filesDropped(const Text& eventText);
   void stop();
@@ -85,13 +72,12 @@ class MainWindow : private WindowOps {
   MainWindow(WindowSeams seams, bool quitOnDestroy);
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void makeControls();
   void onCreated();
   void onDestroy();
   void onCommand(int id, int code);
   void onTimer();
   void onDpiChanged(UINT dpi, const RECT& suggested);
-  void layOut();
-  void makeFonts();
   void startRun(std::vector<Text> paths);
   void focusReport();
 
@@ -106,11 +92,11 @@ class MainWindow : private WindowOps {
   WindowSeams seams_;
   bool quitOnDestroy_;
   HWND hwnd_ = nullptr;
-  UINT dpi_ = 96;
-  HFONT guiFont_ = nullptr, reportFont_ = nullptr, smallButtonFont_ = nullptr;
+  UINT dpi_ = kDescriptionDpi;
+  WindowFonts fonts_;
   UINT timerPeriod_ = 0;
   Text saveFileName_;
-  FileDropTarget* dropTarget_ = nullptr;
+  ComPtr<FileDropTarget> dropTarget_;
   std::unique_ptr<ReportBox> report_;
   std::unique_ptr<VerifyJob> job_;
   std::unique_ptr<WorkerControl> worker_;
