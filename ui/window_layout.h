@@ -2,6 +2,7 @@
 // as laid out at 96 DPI. Texts are UTF-8 here; the window converts them into the code page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/window_ops.h"
@@ -32,51 +33,33 @@ enum ControlId : int {
   kUpdateButton = 142,
 };
 
-// The control of each button, bar and option box the job names; 0 (no control) for a value
-// outside its enumeration, as a number carried to the window may be.
+// The controls of the job's buttons, bars and option boxes, in the order of their enumerations.
+inline constexpr int kButtonControls[] = {kBrowseButton, kClearButton, kCopyButton, kSaveButton,
+                                          kStopButton};
+inline constexpr int kBarControls[] = {kFileBar, kOverallBar};
+inline constexpr int kOptionBoxControls[] = {kVersionBox, kTimeBox,  kMd5Box,
+                                             kSha1Box,    kCrc32Box, kUpperCaseBox};
+
+// The entry of controls for value, whose enumeration counts from 1; 0 (no control) for a value
+// outside it, as a number carried to the window may be.
+template <typename Enum, size_t count>
+constexpr int controlIn(const int (&controls)[count], Enum value) {
+  const auto number = static_cast<size_t>(value);
+  return number >= 1 && number <= count ? controls[number - 1] : 0;
+}
+
+// The control of each button, bar and option box the job names.
 constexpr int controlOf(Button button) {
-  switch (button) {
-    case Button::kBrowse:
-      return kBrowseButton;
-    case Button::kClear:
-      return kClearButton;
-    case Button::kCopy:
-      return kCopyButton;
-    case Button::kSave:
-      return kSaveButton;
-    case Button::kStop:
-      return kStopButton;
-  }
-  return 0;
+  return controlIn(kButtonControls, button);
 }
-
 constexpr int controlOf(Bar bar) {
-  switch (bar) {
-    case Bar::kFile:
-      return kFileBar;
-    case Bar::kOverall:
-      return kOverallBar;
-  }
-  return 0;
+  return controlIn(kBarControls, bar);
 }
-
 constexpr int controlOf(OptionBox box) {
-  switch (box) {
-    case OptionBox::kVersion:
-      return kVersionBox;
-    case OptionBox::kTime:
-      return kTimeBox;
-    case OptionBox::kMd5:
-      return kMd5Box;
-    case OptionBox::kSha1:
-      return kSha1Box;
-    case OptionBox::kCrc32:
-      return kCrc32Box;
-    case OptionBox::kUpperCase:
-      return kUpperCaseBox;
-  }
-  return 0;
+  return controlIn(kOptionBoxControls, box);
 }
+static_assert(controlOf(Button::kStop) == kStopButton && controlOf(Bar::kOverall) == kOverallBar &&
+              controlOf(OptionBox::kUpperCase) == kUpperCaseBox);
 
 struct ControlSpec {
   const char* name;
