@@ -50,6 +50,30 @@ void placeCentred(HWND hwnd, UINT dpi) {
 
 }  // namespace
 
+// The worker's calls, done on the controls.
+class MainWindow::ControlOps final : public WindowOps {
+ public:
+  explicit ControlOps(MainWindow& window) : window_(window) {}
+
+  void appendReport(const Text& text) override { window_.report_->append(text); }
+  void setButtonEnabled(Button button, bool enabled) override {
+    if (const int id = controlOf(button)) EnableWindow(window_.control(id), enabled);
+  }
+  void setBarPosition(Bar bar, int32_t position) override { window_.setBarPosition(bar, position); }
+  bool isChecked(OptionBox box) override {
+    const int id = controlOf(box);
+    return id != 0 && IsDlgButtonChecked(window_.hwnd_, id) == BST_CHECKED;
+  }
+  void setCaption(const Text& caption) override {
+    window_.report_->flush();  // the run's end: let its last lines show with the caption
+    SetWindowTextA(window_.hwnd_, caption.c_str());
+  }
+  void setTimerPeriod(int32_t milliseconds) override { window_.setTimerPeriod(milliseconds); }
+
+ private:
+  MainWindow& window_;
+};
+
 MainWindow::MainWindow(WindowSeams seams, bool quitOnDestroy)
     : seams_(std::move(seams)),
       quitOnDestroy_(quitOnDestroy),
@@ -142,11 +166,13 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       onDestroy();
       return 0;
-    default:
-      if (const std::optional<LRESULT> result = receiveWorkerCall(message, lParam, *this)) {
+    default: {
+      ControlOps controls(*this);
+      if (const std::optional<LRESULT> result = receiveWorkerCall(message, lParam, controls)) {
         return *result;
       }
       return DefWindowProcA(hwnd_, message, wParam, lParam);
+    }
   }
 }
 
@@ -236,28 +262,10 @@ void MainWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
   layOutControls(hwnd_, dpi_, fonts_);
 }
 
-void MainWindow::appendReport(const Text& text) {
-  report_->append(text);
-}
-
-void MainWindow::setButtonEnabled(Button button, bool enabled) {
-  if (const int id = controlOf(button)) EnableWindow(control(id), enabled);
-}
-
 void MainWindow::setBarPosition(Bar bar, int32_t position) {
   if (const int id = controlOf(bar)) {
     SendMessageA(control(id), PBM_SETPOS, clampBarPosition(position), 0);
   }
-}
-
-bool MainWindow::isChecked(OptionBox box) {
-  const int id = controlOf(box);
-  return id != 0 && IsDlgButtonChecked(hwnd_, id) == BST_CHECKED;
-}
-
-void MainWindow::setCaption(const Text& caption) {
-  report_->flush();  // the run's end: let its last lines show with the caption
-  SetWindowTextA(hwnd_, caption.c_str());
 }
 
 void MainWindow::setTimerPeriod(int32_t milliseconds) {

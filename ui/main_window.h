@@ -5,9 +5,6 @@
 // A MainWindow owns the VerifyJob and the worker control of the process. Destroying the window
 // (closing it) stops a running worker; the MainWindow object then gives the worker a short while
 // to unwind when it goes.
-//
-// On the window thread the window is itself a WindowOps: the operations that the worker's calls
-// come to (ui/gui_window_ops.h), done on the controls.
 #pragma once
 
 #include <windows.h>
@@ -15,7 +12,6 @@
 #include <memory>
 
 #include "engine/verify_job.h"
-#include "engine/window_ops.h"
 #include "intake/drop_target_win32.h"
 #include "platform/win32_handles.h"
 #include "ui/dpi.h"
@@ -27,13 +23,13 @@
 
 namespace sw {
 
-class MainWindow : private WindowOps {
+class MainWindow {
  public:
   // Creates the window, centred on the screen, and shows it. quitOnDestroy: post WM_QUIT when
   // the window is destroyed (the program's one window does; test windows do not).
   static std::unique_ptr<MainWindow> create(HINSTANCE instance, WindowSeams seams,
                                             bool quitOnDestroy);
-  ~MainWindow() override;
+  ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -80,14 +76,11 @@ class MainWindow : private WindowOps {
   void onDpiChanged(UINT dpi, const RECT& suggested);
   void startRun(std::vector<Text> paths);
   void focusReport();
+  void setBarPosition(Bar bar, int32_t position);
+  void setTimerPeriod(int32_t milliseconds);
 
-  // WindowOps, on the window thread.
-  void appendReport(const Text& text) override;
-  void setButtonEnabled(Button button, bool enabled) override;
-  void setBarPosition(Bar bar, int32_t position) override;
-  bool isChecked(OptionBox box) override;
-  void setCaption(const Text& caption) override;
-  void setTimerPeriod(int32_t milliseconds) override;
+  // The WindowOps that the worker's calls come to on the window thread (ui/gui_window_ops.h).
+  class ControlOps;
 
   WindowSeams seams_;
   bool quitOnDestroy_;

@@ -57,7 +57,7 @@ void MainWindow::filesDropped(const Text& eventText) {
 
 void MainWindow::stop() {
   worker_->stopWorker();
-  for (Button button : kIdleButtons) setButtonEnabled(button, true);
+  for (Button button : kIdleButtons) EnableWindow(control(controlOf(button)), TRUE);
   report_->append("\r\n");
   report_->flush();
   focusReport();
