@@ -9,7 +9,7 @@
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // Window and drag-and-drop support on the thread that owns the window; it ends last, after
   // the window, on every way out.
-  const sw::OleScope ole;
+  const sw::OleScope ole = sw::initialiseOle();
   sw::initCodePage();
   sw::labels();
 

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const sw::OleScope ole;
+  const sw::OleScope ole = sw::initialiseOle();
   sw::initCodePage();
   sw::labels();
 

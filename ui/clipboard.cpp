@@ -7,8 +7,8 @@
 namespace sw {
 
 bool putTextOnClipboard(const Text& text, HWND owner) {
-  const ClipboardScope clipboard(owner);
-  if (!clipboard.isOpen()) return false;
+  const ClipboardScope clipboard = openClipboard(owner);
+  if (!clipboard) return false;
   EmptyClipboard();
   GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1));
   if (!memory) return false;
