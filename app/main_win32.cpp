@@ -1,14 +1,15 @@
 // sumwarden.exe: start-up, the message loop and the exit clean-up.
-#include <ole2.h>
 #include <windows.h>
 
 #include "engine/labels.h"
 #include "platform/code_page.h"
+#include "platform/win32_handles.h"
 #include "ui/main_window.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  // Window and drag-and-drop support on the thread that owns the window.
-  OleInitialize(nullptr);
+  // Window and drag-and-drop support on the thread that owns the window; it ends last, after
+  // the window, on every way out.
+  const sw::OleScope ole = sw::initialiseOle();
   sw::initCodePage();
   sw::labels();
 
@@ -25,7 +26,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   if (!window->waitForWorker(sw::MainWindow::kWorkerEndWait)) {
     TerminateProcess(GetCurrentProcess(), 0);
   }
-  window.reset();
-  OleUninitialize();
   return 0;
 }

@@ -7,7 +7,6 @@
 // Usage: window_bench LISTFILE   (one path in the code page per line)
 // Output, one per line: "seconds <s>", "seconds_shown <s>", "files <n>", "blocks <n>",
 // "report_bytes <n>".
-#include <ole2.h>
 #include <windows.h>
 
 #include <chrono>
@@ -20,6 +19,7 @@
 
 #include "engine/labels.h"
 #include "platform/code_page.h"
+#include "platform/win32_handles.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  OleInitialize(nullptr);
+  const sw::OleScope ole = sw::initialiseOle();
   sw::initCodePage();
   sw::labels();
 
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     pumpUntil([] { return false; }, 100);
 
     const auto start = std::chrono::steady_clock::now();
-    SendMessageA(window->control(sw::kButtonFirst), BM_CLICK, 0, 0);
+    SendMessageA(window->control(sw::kBrowseButton), BM_CLICK, 0, 0);
     const bool ended = pumpUntil(
         [&] { return window->worker().waitForEnd(std::chrono::milliseconds(0)); }, 30 * 60 * 1000);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -119,6 +119,5 @@ int main(int argc, char** argv) {
                 took.count(), shown.count(), paths.size(), countBlocks(report), report.size());
     std::fflush(stdout);
   }
-  OleUninitialize();
   return status;
 }

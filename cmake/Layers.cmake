@@ -83,10 +83,16 @@ target_compile_options(sumwarden-cli PRIVATE ${SW_WARNINGS})
 # ui/ and app/: the Windows program: the window and its actions, and the program around them.
 if(WIN32)
   sw_layer(sw_ui ui
+    ui/clipboard.cpp
+    ui/dpi.cpp
     ui/gui_window_ops.cpp
     ui/main_window.cpp
+    ui/main_window_actions.cpp
     ui/report_box.cpp
     ui/save_dialog.cpp
+    ui/window_controls.cpp
+    ui/window_fonts.cpp
+    ui/window_seams.cpp
     LINKS sw_intake sw_worker comctl32 comdlg32 ole32 oleaut32 uuid shell32 user32 gdi32
   )
   target_compile_definitions(sw_ui PRIVATE SW_VERSION="${PROJECT_VERSION}"

@@ -15,6 +15,11 @@ enum class Button { kBrowse = 1, kClear, kCopy, kSave, kStop };                 
 enum class Bar { kFile = 1, kOverall };                                         // 多功能条1, 2
 enum class OptionBox { kVersion = 1, kTime, kMd5, kSha1, kCrc32, kUpperCase };  // 选择框1..6
 
+// The buttons that work only while no run goes on: a run disables them and enables them again
+// at its end; Stop enables them at once.
+inline constexpr Button kIdleButtons[] = {Button::kBrowse, Button::kClear, Button::kCopy,
+                                          Button::kSave};
+
 class WindowOps {
  public:
   virtual ~WindowOps() = default;

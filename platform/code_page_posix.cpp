@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/unique_handle.h"
 #include "base/utf.h"
 #include "platform/code_page.h"
 
@@ -44,10 +45,18 @@ const CodePage& codePage() {
   return cp;
 }
 
+// A conversion that iconv_open started.
+struct IconvTraits {
+  using Handle = iconv_t;
+  static Handle invalid() noexcept { return reinterpret_cast<iconv_t>(-1); }
+  static void close(Handle handle) noexcept { iconv_close(handle); }
+};
+using Iconv = UniqueHandle<IconvTraits>;
+
 // Converts with iconv; a character the target cannot hold becomes "?".
 Text convertUtf8(std::string_view in, const std::string& charset) {
-  iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return Text(in);
+  const Iconv cd(iconv_open(charset.c_str(), "UTF-8"));
+  if (!cd) return Text(in);
   Text out;
   char buf[256];
   char* src = const_cast<char*>(in.data());
@@ -55,7 +64,7 @@ Text convertUtf8(std::string_view in, const std::string& charset) {
   while (srcLeft > 0) {
     char* dst = buf;
     size_t dstLeft = sizeof buf;
-    const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    const size_t r = iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft);
     out.append(buf, static_cast<size_t>(dst - buf));
     if (r == static_cast<size_t>(-1) && errno != E2BIG) {
       // An unconvertible or broken sequence: replace one character and go on.
@@ -65,7 +74,6 @@ Text convertUtf8(std::string_view in, const std::string& charset) {
       out += '?';
     }
   }
-  iconv_close(cd);
   return out;
 }
 
@@ -96,18 +104,18 @@ Text fromUtf16(std::u16string_view utf16) {
 std::string toUtf8(std::string_view text) {
   const CodePage& cp = codePage();
   if (cp.passThrough) return std::string(text);
-  iconv_t cd = iconv_open("UTF-8", cp.charset.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
+  const Iconv cd(iconv_open("UTF-8", cp.charset.c_str()));
+  if (!cd) return std::string(text);
   std::string out(text.size() * 4 + 4, '\0');
   char* src = const_cast<char*>(text.data());
   size_t srcLeft = text.size();
   char* dst = out.data();
   size_t dstLeft = out.size();
-  while (srcLeft > 0 && iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
+  while (srcLeft > 0 &&
+         iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
     ++src;  // skip a byte the charset does not know
     --srcLeft;
   }
-  iconv_close(cd);
   out.resize(out.size() - dstLeft);
   return out;
 }

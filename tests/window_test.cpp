@@ -70,6 +70,12 @@ void pumpFor(int milliseconds) {
   pumpUntil([] { return false; }, milliseconds);
 }
 
+// The five buttons, the four of them that a run disables, and the six option boxes.
+constexpr int kButtonIds[] = {kBrowseButton, kClearButton, kCopyButton, kSaveButton, kStopButton};
+constexpr int kIdleButtonIds[] = {kBrowseButton, kClearButton, kCopyButton, kSaveButton};
+constexpr int kOptionBoxIds[] = {kVersionBox, kTimeBox,  kMd5Box,
+                                 kSha1Box,    kCrc32Box, kUpperCaseBox};
+
 struct ShownMessage {
   HWND owner;
   Text text, title;
@@ -114,8 +120,8 @@ class WindowTest : public testing::Test {
     return Text(text, static_cast<size_t>(GetWindowTextA(window->hwnd(), text, sizeof text)));
   }
   bool enabled(int id) const { return IsWindowEnabled(control(id)) != FALSE; }
-  int barPosition(int bar) const {
-    return static_cast<int>(SendMessageA(control(kBarFirst + bar - 1), PBM_GETPOS, 0, 0));
+  int barPosition(Bar bar) const {
+    return static_cast<int>(SendMessageA(control(controlOf(bar)), PBM_GETPOS, 0, 0));
   }
   void click(int id) { SendMessageA(control(id), BM_CLICK, 0, 0); }
   bool reportStartsWith(const Text& start) const { return report().rfind(start, 0) == 0; }
@@ -123,7 +129,7 @@ class WindowTest : public testing::Test {
   // Starts a run over paths through Browse and waits for it to end.
   void runOver(std::vector<Text> paths) {
     chosen = ChosenFiles{true, false, std::move(paths)};
-    click(kButtonFirst);
+    click(kBrowseButton);
     ASSERT_TRUE(
         pumpUntil([&] { return window->worker().waitForEnd(std::chrono::milliseconds(0)); }));
     pumpFor(20);
@@ -156,12 +162,10 @@ TEST_F(WindowTest, StartState) {
   EXPECT_EQ(caption(), "Sumwarden");
   EXPECT_EQ(report(), "");
   EXPECT_EQ(GetFocus(), control(kReportBox));
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(enabled(kButtonFirst + i)) << i;
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_EQ(IsDlgButtonChecked(window->hwnd(), kCheckBoxFirst + i), BST_CHECKED) << i;
-  }
-  EXPECT_EQ(barPosition(1), 0);
-  EXPECT_EQ(barPosition(2), 0);
+  for (int id : kButtonIds) EXPECT_TRUE(enabled(id)) << id;
+  for (int id : kOptionBoxIds) EXPECT_EQ(IsDlgButtonChecked(window->hwnd(), id), BST_CHECKED) << id;
+  EXPECT_EQ(barPosition(Bar::kFile), 0);
+  EXPECT_EQ(barPosition(Bar::kOverall), 0);
   EXPECT_EQ(window->timerPeriod(), 0u);
 
   // Fixed frame, no minimize or maximize box, outer size 500 x 335.
@@ -206,13 +210,13 @@ TEST_F(WindowTest, RunsCaptionAndClear) {
   runOver({a, b});
   EXPECT_EQ(report(), digitsBlock(a) + digitsBlock(b));
   EXPECT_EQ(caption(), u("Sumwarden - 已校验2个文件"));
-  for (int i = 0; i < 5; ++i) EXPECT_TRUE(enabled(kButtonFirst + i)) << i;
-  EXPECT_EQ(barPosition(1), 100);
-  EXPECT_EQ(barPosition(2), 100);
+  for (int id : kButtonIds) EXPECT_TRUE(enabled(id)) << id;
+  EXPECT_EQ(barPosition(Bar::kFile), 100);
+  EXPECT_EQ(barPosition(Bar::kOverall), 100);
   EXPECT_EQ(window->timerPeriod(), 0u);
   EXPECT_EQ(GetFocus(), control(kReportBox));
 
-  click(kButtonFirst + 1);  // Clear
+  click(kClearButton);
   EXPECT_EQ(report(), "");
   EXPECT_EQ(caption(), "Sumwarden");
   runOver({a});
@@ -220,8 +224,8 @@ TEST_F(WindowTest, RunsCaptionAndClear) {
 
   // A cancelled dialog runs over no files and still rewrites the caption.
   chosen = ChosenFiles{};
-  click(kButtonFirst + 1);
-  click(kButtonFirst);
+  click(kClearButton);
+  click(kBrowseButton);
   ASSERT_TRUE(pumpUntil([&] { return window->worker().waitForEnd(std::chrono::milliseconds(0)); }));
   pumpFor(20);
   EXPECT_EQ(caption(), u("Sumwarden - 已校验3个文件"));
@@ -230,7 +234,7 @@ TEST_F(WindowTest, RunsCaptionAndClear) {
 
 TEST_F(WindowTest, BrowseRefusesASelectionTooLargeWithAMessage) {
   chosen = ChosenFiles{false, true, {}};
-  click(kButtonFirst);
+  click(kBrowseButton);
   pumpFor(50);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(caption(), "Sumwarden");
@@ -402,7 +406,7 @@ TEST_F(WindowTest, EscInTheReportBoxKeepsTheWindowAndItsReport) {
 
   const Text big = dir.write("big.bin", std::string(120u << 20, 'b'));
   chosen = ChosenFiles{true, false, {big}};
-  click(kButtonFirst);
+  click(kBrowseButton);
   ASSERT_TRUE(pumpUntil([&] { return window->job().filePercent.load() > 0; }));
   ASSERT_TRUE(window->worker().running());
   ASSERT_EQ(GetFocus(), box);
@@ -450,17 +454,17 @@ TEST_F(WindowTest, StopInTheMiddleOfALargeFile) {
   const Text before = report();
   const Text big = dir.write("big.bin", std::string(120u << 20, 'x'));
   chosen = ChosenFiles{true, false, {big, small}};
-  click(kButtonFirst);
+  click(kBrowseButton);
   // Stop once the first chunks of the big file have been read.
   VerifyJob& job = window->job();
   ASSERT_TRUE(pumpUntil([&] {
     return job.fileCount.load() == 2 && job.currentIndex.load() == 1 && job.filePercent.load() > 0;
   }));
-  EXPECT_FALSE(enabled(kButtonFirst));
-  click(kButtonFirst + 4);  // Stop
-  const int barsAtStop[2] = {barPosition(1), barPosition(2)};
+  EXPECT_FALSE(enabled(kBrowseButton));
+  click(kStopButton);
+  const int barsAtStop[2] = {barPosition(Bar::kFile), barPosition(Bar::kOverall)};
   // The buttons are enabled at once, before the worker has unwound.
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(enabled(kButtonFirst + i)) << i;
+  for (int id : kIdleButtonIds) EXPECT_TRUE(enabled(id)) << id;
   const Text cut = before + u("文件名：big.bin\r\n") + u("文件路径：") + big + "\r\n" +
                    u("文件尺寸：125829120字节(120M)\r\n");
   const Text afterStop = report();
@@ -473,10 +477,10 @@ TEST_F(WindowTest, StopInTheMiddleOfALargeFile) {
   EXPECT_EQ(caption(), u("Sumwarden - 已校验1个文件"));
   // The timer goes on, but the bars stand where Stop found them.
   EXPECT_EQ(window->timerPeriod(), 50u);
-  EXPECT_EQ(barPosition(1), barsAtStop[0]);
-  EXPECT_EQ(barPosition(2), barsAtStop[1]);
+  EXPECT_EQ(barPosition(Bar::kFile), barsAtStop[0]);
+  EXPECT_EQ(barPosition(Bar::kOverall), barsAtStop[1]);
 
-  click(kButtonFirst + 4);  // Stop while idle appends a line end each time
+  click(kStopButton);  // Stop while idle appends a line end each time
   EXPECT_EQ(report(), afterStop + "\r\n");
 }
 
@@ -587,7 +591,7 @@ TEST_F(WindowTest, DropsStartARunAndAreRefusedDuringOne) {
   // During a run a drop is refused and the run goes on undisturbed.
   const Text big = dir.write("big.bin", std::string(60u << 20, 'y'));
   chosen = ChosenFiles{true, false, {big}};
-  click(kButtonFirst);
+  click(kBrowseButton);
   ASSERT_TRUE(window->worker().running());
   FakeDataObject other(CF_HDROP, fileList({a}));
   effect = DROPEFFECT_COPY;
@@ -655,11 +659,11 @@ TEST_F(WindowTest, CopyPlacesTheReportOnTheClipboard) {
     }
     return text;
   };
-  click(kButtonFirst + 2);
+  click(kCopyButton);
   EXPECT_EQ(clipboard(), "");
   runOver({digitsFile("a.txt")});
-  SetFocus(control(kButtonFirst + 2));
-  click(kButtonFirst + 2);
+  SetFocus(control(kCopyButton));
+  click(kCopyButton);
   EXPECT_EQ(clipboard(), report());
   EXPECT_EQ(GetFocus(), control(kReportBox));
 }
@@ -668,7 +672,7 @@ TEST_F(WindowTest, SaveWritesTheReportBytes) {
   runOver({digitsFile("a.txt")});
   const Text target = dir.write(u("报告.txt"), std::string(5000, 'o'));  // longer than the report
   saveAs = target;
-  click(kButtonFirst + 3);
+  click(kSaveButton);
   ASSERT_EQ(dialogStartedWith.size(), 1u);
   EXPECT_EQ(dialogStartedWith[0], u("校验信息"));
   std::string bytes = test::readFile(target);
@@ -679,8 +683,8 @@ TEST_F(WindowTest, SaveWritesTheReportBytes) {
 
   // The next dialog starts from the path chosen; a cancel writes nothing.
   saveAs.clear();
-  click(kButtonFirst + 1);  // Clear
-  click(kButtonFirst + 3);
+  click(kClearButton);
+  click(kSaveButton);
   ASSERT_EQ(dialogStartedWith.size(), 2u);
   EXPECT_EQ(dialogStartedWith[1], target);
   EXPECT_EQ(test::readFile(target), bytes);
@@ -688,7 +692,7 @@ TEST_F(WindowTest, SaveWritesTheReportBytes) {
 
   // An empty report gives an empty file.
   saveAs = target;
-  click(kButtonFirst + 3);
+  click(kSaveButton);
   EXPECT_EQ(test::readFile(target), "");
   EXPECT_EQ(GetFocus(), control(kReportBox));
 }
@@ -696,7 +700,7 @@ TEST_F(WindowTest, SaveWritesTheReportBytes) {
 TEST_F(WindowTest, SaveThatCannotWriteSaysSo) {
   SetWindowTextA(control(kReportBox), "keep me");
   saveAs = dir.text("no-such-folder") + "\\r.txt";
-  click(kButtonFirst + 3);
+  click(kSaveButton);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].text.find(saveAs), Text::npos);
   EXPECT_EQ(messages[0].title, u("保存"));
@@ -707,7 +711,7 @@ TEST_F(WindowTest, SaveThatCannotWriteSaysSo) {
   const HANDLE h = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE);
   saveAs = held;
-  click(kButtonFirst + 3);
+  click(kSaveButton);
   CloseHandle(h);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_NE(messages[1].text.find(held), Text::npos);
@@ -741,11 +745,11 @@ TEST_F(WindowTest, StopUnderStress) {
       memoryBefore = memory();
     }
     chosen = ChosenFiles{true, false, paths};
-    click(kButtonFirst);
+    click(kBrowseButton);
     const int wait = std::uniform_int_distribution<int>(0, 60)(random);
     if (wait > 0) pumpFor(wait);
-    click(kButtonFirst + 4);  // Stop
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(enabled(kButtonFirst + i)) << "cycle " << cycle;
+    click(kStopButton);
+    for (int id : kIdleButtonIds) ASSERT_TRUE(enabled(id)) << "cycle " << cycle;
     const Text atStop = report();
     const Text caption0 = caption();
     ASSERT_TRUE(pumpUntil([&] {
@@ -755,7 +759,7 @@ TEST_F(WindowTest, StopUnderStress) {
     pumpFor(5);
     ASSERT_EQ(report(), atStop) << "a line was appended after Stop, cycle " << cycle;
     ASSERT_EQ(caption(), caption0) << "cycle " << cycle;
-    if (cycle % 25 == 24) click(kButtonFirst + 1);  // Clear now and then
+    if (cycle % 25 == 24) click(kClearButton);  // Clear now and then
   }
   if (handlesBefore != 0) {
     EXPECT_LE(handles(), handlesBefore + 8);
@@ -775,7 +779,7 @@ TEST_F(WindowTest, ClosingDuringALargeFileEndsPromptly) {
   pumpedWindow = own.get();
   const Text big = dir.write("big.bin", std::string(200u << 20, 'q'));
   chosen = ChosenFiles{true, false, {big}};
-  SendMessageA(own->control(kButtonFirst), BM_CLICK, 0, 0);
+  SendMessageA(own->control(kBrowseButton), BM_CLICK, 0, 0);
   VerifyJob& job = own->job();
   ASSERT_TRUE(pumpUntil([&] { return job.filePercent.load() > 0; }));
   PostMessageA(own->hwnd(), WM_CLOSE, 0, 0);
@@ -811,7 +815,7 @@ TEST_F(WindowTest, CopyThatFailsLeavesTheReportAlone) {
     std::unique_lock<std::mutex> lock(mutex);
     changed.wait(lock, [&] { return held; });
   }
-  click(kButtonFirst + 2);  // Copy
+  click(kCopyButton);
   EXPECT_EQ(report(), before);
   EXPECT_EQ(GetFocus(), control(kReportBox));
   {
@@ -824,7 +828,7 @@ TEST_F(WindowTest, CopyThatFailsLeavesTheReportAlone) {
 }
 
 TEST_F(WindowTest, OptionBoxClickGivesTheFocusBack) {
-  const int box = kCheckBoxFirst + 2;
+  const int box = kMd5Box;
   SetFocus(control(box));
   click(box);
   EXPECT_EQ(IsDlgButtonChecked(window->hwnd(), box), BST_UNCHECKED);
@@ -843,11 +847,11 @@ TEST_F(WindowTest, AboutAndUpdate) {
   EXPECT_NE(messages[0].text.find("Sumwarden 1."), Text::npos);
   EXPECT_EQ(GetFocus(), control(kReportBox));
 
-  SetFocus(control(kButtonFirst));
+  SetFocus(control(kBrowseButton));
   window->update();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].rfind("http", 0), 0u);
-  EXPECT_EQ(GetFocus(), control(kButtonFirst)) << "Update leaves the focus where it was";
+  EXPECT_EQ(GetFocus(), control(kBrowseButton)) << "Update leaves the focus where it was";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The main window: its controls, its event handlers, the window operations it offers the
-// worker, the actions of its buttons and the progress display. Window thread only.
+// The main window: its creation, its window procedure and the dispatch of its events to the
+// handlers; the handlers of the buttons and of drops are its actions (main_window_actions.cpp).
+// Window thread only.
 //
 // A MainWindow owns the VerifyJob and the worker control of the process. Destroying the window
 // (closing it) stops a running worker; the MainWindow object then gives the worker a short while
@@ -8,33 +9,19 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 
 #include "engine/verify_job.h"
 #include "intake/drop_target_win32.h"
-#include "intake/open_dialog_win32.h"
+#include "platform/win32_handles.h"
+#include "ui/dpi.h"
 #include "ui/report_box.h"
+#include "ui/window_fonts.h"
 #include "ui/window_layout.h"
+#include "ui/window_seams.h"
 #include "worker/worker.h"
 
 namespace sw {
-
-// The dialogs and the shell, replaceable in tests.
-struct WindowSeams {
-  // Browse's open dialog.
-  std::function<ChosenFiles(HWND owner)> chooseFiles;
-  // Save's dialog: true when the user confirmed; fileName holds the dialog's file name before
-  // and the chosen path after.
-  std::function<bool(HWND owner, Text& fileName)> chooseSaveFile;
-  // A message box; returns when it has been closed.
-  std::function<void(HWND owner, const Text& text, const Text& title, UINT style)> messageBox;
-  // Opens a web address in the user's browser.
-  std::function<void(const char* address)> openWebPage;
-};
-
-// The real dialogs, message box and shell.
-WindowSeams systemSeams();
 
 class MainWindow {
  public:
@@ -50,7 +37,7 @@ class MainWindow {
   HWND control(int id) const { return GetDlgItem(hwnd_, id); }
   VerifyJob& job() { return *job_; }
   WorkerControl& worker() { return *worker_; }
-  IDropTarget* dropTarget() const { return dropTarget_; }
+  IDropTarget* dropTarget() const { return dropTarget_.get(); }
   // The whole report, the part not yet shown included.
   Text reportText() { return report_->text(); }
   const Text& saveFileName() const { return saveFileName_; }
@@ -67,7 +54,7 @@ class MainWindow {
   bool waitForWorker(DWORD milliseconds);
   static constexpr DWORD kWorkerEndWait = 2000;
 
-  // The handlers of the window's events, as the controls call them.
+  // The actions: the handlers of the window's events, as the controls call them.
   void browse();
   void filesDropped(const Text& eventText);
   void stop();
@@ -81,26 +68,28 @@ class MainWindow {
   MainWindow(WindowSeams seams, bool quitOnDestroy);
   static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void makeControls();
   void onCreated();
   void onDestroy();
   void onCommand(int id, int code);
   void onTimer();
   void onDpiChanged(UINT dpi, const RECT& suggested);
-  LRESULT onWorkerCall(UINT message, struct WorkerCall& call);
-  void layOut();
-  void makeFonts();
-  void setTimerPeriod(int32_t period);
   void startRun(std::vector<Text> paths);
   void focusReport();
+  void setBarPosition(Bar bar, int32_t position);
+  void setTimerPeriod(int32_t milliseconds);
+
+  // The WindowOps that the worker's calls come to on the window thread (ui/gui_window_ops.h).
+  class ControlOps;
 
   WindowSeams seams_;
   bool quitOnDestroy_;
   HWND hwnd_ = nullptr;
-  UINT dpi_ = 96;
-  HFONT guiFont_ = nullptr, reportFont_ = nullptr, smallButtonFont_ = nullptr;
+  UINT dpi_ = kDescriptionDpi;
+  WindowFonts fonts_;
   UINT timerPeriod_ = 0;
   Text saveFileName_;
-  FileDropTarget* dropTarget_ = nullptr;
+  ComPtr<FileDropTarget> dropTarget_;
   std::unique_ptr<ReportBox> report_;
   std::unique_ptr<VerifyJob> job_;
   std::unique_ptr<WorkerControl> worker_;

@@ -1,7 +1,8 @@
-// The main window's private messages. The worker sends each with SendMessage, so that the call
-// has been carried out on the window thread when SendMessage returns; lParam points at a
-// WorkerCall on the worker's stack, which stays alive for that long. A call whose run has been
-// stopped is refused without effect.
+// The main window's private messages, one for each window operation of a run. The worker sends
+// each with SendMessage (GuiWindowOps), so that the call has been carried out on the window
+// thread when SendMessage returns; lParam points at the call's record on the worker's stack,
+// which stays alive for that long. Every record starts with the calling run's stop mark: a call
+// whose run has been stopped is refused without effect (receiveWorkerCall).
 #pragma once
 
 #include <windows.h>
@@ -10,28 +11,51 @@
 
 #include "base/text.h"
 #include "engine/stop_mark.h"
+#include "engine/window_ops.h"
 
 namespace sw {
 
 struct WorkerCall {
   const StopMark* stop;  // the calling run's mark
-  int32_t first = 0;     // a control number, a position or a period
-  int32_t second = 0;    // an enabled state
-  const Text* text = nullptr;
-  bool answer = false;  // what kMsgIsChecked found
 };
 
-// wParam: 0. lParam: WorkerCall*, text = the text to append at the end of the report box.
+// wParam: 0. lParam: WorkerCall* of an AppendReportCall.
 inline constexpr UINT kMsgAppendReport = WM_APP + 1;
-// wParam: 0. lParam: WorkerCall*, first = button number (1-5), second = enabled (0 or 1).
+struct AppendReportCall : WorkerCall {
+  const Text* text;  // to append at the end of the report box
+};
+
+// wParam: 0. lParam: WorkerCall* of an EnableButtonCall.
 inline constexpr UINT kMsgEnableButton = WM_APP + 2;
-// wParam: 0. lParam: WorkerCall*, first = bar number (1-2), second = position.
+struct EnableButtonCall : WorkerCall {
+  Button button;
+  bool enabled;
+};
+
+// wParam: 0. lParam: WorkerCall* of a SetBarCall.
 inline constexpr UINT kMsgSetBar = WM_APP + 3;
-// wParam: 0. lParam: WorkerCall*, first = option box number (1-6); answer receives its state.
+struct SetBarCall : WorkerCall {
+  Bar bar;
+  int32_t position;  // clamped to the bar's range, 0 to 100
+};
+
+// wParam: 0. lParam: WorkerCall* of an IsCheckedCall.
 inline constexpr UINT kMsgIsChecked = WM_APP + 4;
-// wParam: 0. lParam: WorkerCall*, text = the new caption.
+struct IsCheckedCall : WorkerCall {
+  OptionBox box;
+  bool checked = false;  // the answer; false when refused
+};
+
+// wParam: 0. lParam: WorkerCall* of a SetCaptionCall.
 inline constexpr UINT kMsgSetCaption = WM_APP + 5;
-// wParam: 0. lParam: WorkerCall*, first = the progress timer's period in ms (0 stops it).
+struct SetCaptionCall : WorkerCall {
+  const Text* caption;
+};
+
+// wParam: 0. lParam: WorkerCall* of a SetTimerCall.
 inline constexpr UINT kMsgSetTimer = WM_APP + 6;
+struct SetTimerCall : WorkerCall {
+  int32_t period;  // of the progress timer, in milliseconds; 0 stops it
+};
 
 }  // namespace sw

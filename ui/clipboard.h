@@ -1,0 +1,15 @@
+// Putting text on the clipboard. Window thread only.
+#pragma once
+
+#include <windows.h>
+
+#include "base/text.h"
+
+namespace sw {
+
+// Puts text, in the code page, on the clipboard as its only content (CF_TEXT; a reader sees it
+// up to its first zero byte). owner: the window that owns the content, or null for none. False
+// when the clipboard could not be opened (another program holds it) or did not take the text.
+bool putTextOnClipboard(const Text& text, HWND owner);
+
+}  // namespace sw

@@ -1,0 +1,27 @@
+#include "ui/window_seams.h"
+
+#include <shellapi.h>
+
+#include "platform/code_page.h"
+#include "ui/save_dialog.h"
+
+namespace sw {
+
+WindowSeams systemSeams() {
+  WindowSeams seams;
+  seams.chooseFiles = [](HWND owner) {
+    return sw::chooseFiles(owner, fromUtf8("请选择要打开的文件"), "", "");
+  };
+  seams.chooseSaveFile = [](HWND owner, Text& fileName) {
+    return chooseReportFile(owner, fileName);
+  };
+  seams.messageBox = [](HWND owner, const Text& text, const Text& title, UINT style) {
+    MessageBoxA(owner, text.c_str(), title.c_str(), style);
+  };
+  seams.openWebPage = [](const char* address) {
+    ShellExecuteA(nullptr, "open", address, nullptr, nullptr, SW_SHOWNORMAL);
+  };
+  return seams;
+}
+
+}  // namespace sw

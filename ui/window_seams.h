@@ -1,0 +1,29 @@
+// The dialogs and the shell that the main window's actions use, replaceable in tests. Window
+// thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "base/text.h"
+#include "intake/open_dialog_win32.h"
+
+namespace sw {
+
+struct WindowSeams {
+  // Browse's open dialog.
+  std::function<ChosenFiles(HWND owner)> chooseFiles;
+  // Save's dialog: true when the user confirmed; fileName holds the dialog's file name before
+  // and the chosen path after.
+  std::function<bool(HWND owner, Text& fileName)> chooseSaveFile;
+  // A message box; returns when it has been closed.
+  std::function<void(HWND owner, const Text& text, const Text& title, UINT style)> messageBox;
+  // Opens a web address in the user's browser.
+  std::function<void(const char* address)> openWebPage;
+};
+
+// The real dialogs, message box and shell.
+WindowSeams systemSeams();
+
+}  // namespace sw
