@@ -67,8 +67,6 @@ Text sizeFigure(int64_t size) {
 
 namespace {
 
-constexpr Button kRunButtons[] = {Button::kBrowse, Button::kClear, Button::kCopy, Button::kSave};
-
 // The digest line of one box: its label and text, or "无法读取" when the entry's content could
 // not be read to its end. Written only when the box is checked now.
 bool appendDigestLine(const VerifyJob& job, RunWindow& window, const ReportDigest& digest,
@@ -145,7 +143,7 @@ void runVerifyJob(VerifyJob& job, WindowOps& windowOps, const StopMark& stop) {
   VersionFields fields;
   HashResources resources;
 
-  for (Button b : kRunButtons) {
+  for (Button b : kIdleButtons) {
     if (!window.enable(b, false)) return;
   }
   if (!window.setBar(Bar::kFile, 0) || !window.setBar(Bar::kOverall, 0)) return;
@@ -165,7 +163,7 @@ void runVerifyJob(VerifyJob& job, WindowOps& windowOps, const StopMark& stop) {
                                              job.currentIndex.load(std::memory_order_relaxed) - 1));
   if (!window.setCaption(captionAfterRuns(total))) return;
   job.verifiedTotal = total;
-  for (Button b : kRunButtons) {
+  for (Button b : kIdleButtons) {
     if (!window.enable(b, true)) return;
   }
   window.setBar(Bar::kOverall, 100);
