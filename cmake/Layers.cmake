@@ -77,7 +77,8 @@ sw_layer(sw_worker worker worker/worker.cpp LINKS sw_engine Threads::Threads)
 
 # cli/: the console front end: the console as the job's window (also linked by its tests), and
 # the program.
-sw_layer(sw_console cli cli/console_window.cpp cli/console_${SW_PLATFORM}.cpp LINKS sw_engine)
+sw_layer(sw_console cli cli/check_mode.cpp cli/console_window.cpp cli/console_${SW_PLATFORM}.cpp
+         LINKS sw_engine)
 add_executable(sumwarden-cli cli/main.cpp)
 target_link_libraries(sumwarden-cli PRIVATE sw_console)
 target_compile_options(sumwarden-cli PRIVATE ${SW_WARNINGS})
