@@ -49,12 +49,14 @@ std::optional<DigestAlgorithm> algorithmOfDigits(size_t digits) {
   return std::nullopt;
 }
 
-// The algorithm a tag names: the rows' names, in any case, with or without "-" ("SHA-256").
+// The algorithm a tag names: the rows' names, in any case, with or without "-" ("SHA-256" as
+// rhash names it), and OpenSSL's "SHA2-256" and "SHA2-512".
 std::optional<DigestAlgorithm> algorithmOfTag(std::string_view tag) {
   Text plain;
   for (char c : tag) {
     if (c != '-') plain += asciiUpperChar(c);
   }
+  if (plain == "SHA2256" || plain == "SHA2512") plain.erase(3, 1);
   for (const DigestRow& row : digestRows()) {
     if (plain == row.name) return row.algorithm;
   }
@@ -138,13 +140,20 @@ bool splitBsd(std::string_view body, BsdParts* parts) {
   parts->tag = body.substr(0, i);
   while (i < body.size() && isBlank(body[i])) ++i;
   if (i == body.size() || body[i] != '(') return false;
-  const std::string_view rest = body.substr(i + 1);
-  // The name ends at the last ") = " (a name may hold one too), and only hex digits follow it.
-  const size_t close = rest.rfind(") = ");
-  if (close == std::string_view::npos) return false;
-  parts->name = rest.substr(0, close);
-  parts->hex = rest.substr(close + 4);
-  return allHex(parts->hex);
+  // The digest is the run of hex digits that ends the line; ") = " before it (")= " as OpenSSL
+  // writes it) ends the name, which may hold either itself.
+  std::string_view rest = body.substr(i + 1);
+  size_t digits = 0;
+  while (digits < rest.size() && hexValue(rest[rest.size() - 1 - digits]) >= 0) ++digits;
+  parts->hex = rest.substr(rest.size() - digits);
+  rest.remove_suffix(digits);
+  for (std::string_view close : {") = ", ")= "}) {
+    if (digits > 0 && rest.ends_with(close)) {
+      parts->name = rest.substr(0, rest.size() - close.size());
+      return true;
+    }
+  }
+  return false;
 }
 
 // [\]HEX  NAME or [\]HEX *NAME, the algorithm from the number of digits.

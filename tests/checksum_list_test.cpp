@@ -83,6 +83,9 @@ TEST(ChecksumLineTest, EachFormAndEscape) {
       {"SHA-256 (x) = " + kSha256Abc, {Kind::kEntry, kSha256, kSha256Abc, "x"}},
       {"sha512 (x) = " + kSha512Abc, {Kind::kEntry, kSha512, kSha512Abc, "x"}},
       {"CRC32 (x) = " + upper(kCrcAbc), {Kind::kEntry, kCrc, kCrcAbc, "x"}},
+      // OpenSSL's form: no blank before "(" nor before "=".
+      {"MD5(a b.txt)= " + kMd5Abc, {Kind::kEntry, kMd5, kMd5Abc, "a b.txt"}},
+      {"SHA2-256(x)= " + kSha256Abc, {Kind::kEntry, kSha256, kSha256Abc, "x"}},
       // A CRC-32 is a number: the report writes it without leading zeros.
       {"CRC32 (x) = 12D20A", {Kind::kEntry, kCrc, "0012d20a", "x"}},
       {"\\SHA256 (back\\\\slash) = " + kSha256Abc,
@@ -97,6 +100,7 @@ TEST(ChecksumLineTest, EachFormAndEscape) {
       {"SHA1 (x) = " + kMd5Abc, {Kind::kOther}},  // the wrong length for its tag
       {"CRC32 (x) = 123456789", {Kind::kOther}},
       {"MD5 () = " + kMd5Abc, {Kind::kOther}},
+      {"MD5 (x) =" + kMd5Abc, {Kind::kOther}},
       {kMd5Abc + "  (draft) = cafe", {Kind::kEntry, kMd5, kMd5Abc, "(draft) = cafe"}},
 
       // SFV: the CRC as the last field, names with spaces, tabs and padding.
