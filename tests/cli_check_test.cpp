@@ -113,10 +113,12 @@ TEST_F(CliCheckTest, ListErrorsAndUsageErrors) {
   EXPECT_EQ(r.out, outputOf({{"a.txt", "一致"}, {"a.txt", "一致"}}));
   const std::string e = err();
   EXPECT_EQ(e.find("sumwarden-cli: " + missing + ": "), 0u) << e;
-  EXPECT_NE(e.find(kLineEnd + ("sumwarden-cli: " + empty) + ": no checksum lines" + kLineEnd +
-                   u("一致2个，不一致0个，文件不存在0个，无法读取0个") + kLineEnd),
-            std::string::npos)
-      << e;
+  // Appended piece by piece: GCC 12 at -O3 warns of an overlapping copy in "x" + s that cannot
+  // happen.
+  std::string tail = kLineEnd;
+  tail += "sumwarden-cli: " + empty + ": no checksum lines" + kLineEnd;
+  tail += u("一致2个，不一致0个，文件不存在0个，无法读取0个") + kLineEnd;
+  EXPECT_NE(e.find(tail), std::string::npos) << e;
 
   const std::vector<std::vector<std::string>> usage = {
       {"--check"}, {"-c", "--quiet"}, {"-c", "--no-md5", good}, {"--check", "--bogus", good}};
