@@ -49,30 +49,42 @@ size_t utf8SequenceLength(unsigned char c) {
   return 1;
 }
 
+namespace {
+
+// Decodes the sequence at in[i] into c and returns its length; 0 when it is broken (c is then
+// U+FFFD and the caller goes on at the next byte).
+size_t decodeAt(std::string_view in, size_t i, char32_t* c) {
+  const unsigned char lead = static_cast<unsigned char>(in[i]);
+  const size_t n = utf8SequenceLength(lead);
+  *c = kReplacement;
+  if (n == 1) {
+    if (lead >= 0x80) return 0;
+    *c = lead;
+    return 1;
+  }
+  if (i + n > in.size()) return 0;
+  char32_t v = lead & (0x7F >> n);
+  for (size_t k = 1; k < n; ++k) {
+    const unsigned char b = static_cast<unsigned char>(in[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    v = (v << 6) | (b & 0x3F);
+  }
+  const char32_t minimum = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
+  if (v < minimum || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+  *c = v;
+  return n;
+}
+
+}  // namespace
+
 std::u16string utf8ToUtf16(std::string_view in) {
   std::u16string out;
   out.reserve(in.size());
   size_t i = 0;
   while (i < in.size()) {
-    const unsigned char lead = static_cast<unsigned char>(in[i]);
-    const size_t n = utf8SequenceLength(lead);
-    char32_t c = kReplacement;
-    bool valid = n == 1 ? lead < 0x80 : i + n <= in.size();
-    if (n == 1 && valid) c = lead;
-    if (n > 1 && valid) {
-      c = lead & (0x7F >> n);
-      for (size_t k = 1; k < n && valid; ++k) {
-        const unsigned char b = static_cast<unsigned char>(in[i + k]);
-        valid = (b & 0xC0) == 0x80;
-        c = (c << 6) | (b & 0x3F);
-      }
-      const char32_t minimum = n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
-      if (!valid || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        valid = false;
-        c = kReplacement;
-      }
-    }
-    i += valid ? n : 1;
+    char32_t c;
+    const size_t n = decodeAt(in, i, &c);
+    i += n == 0 ? 1 : n;
     if (c >= 0x10000) {
       out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
       out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
@@ -81,6 +93,17 @@ std::u16string utf8ToUtf16(std::string_view in) {
     }
   }
   return out;
+}
+
+bool isValidUtf8(std::string_view in) {
+  size_t i = 0;
+  while (i < in.size()) {
+    char32_t c;
+    const size_t n = decodeAt(in, i, &c);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
 }
 
 }  // namespace sw

@@ -22,4 +22,7 @@ SysError flushStream(std::FILE* stream);
 // True for the error of a write to a pipe whose reader has gone (as after `| head`).
 bool isBrokenPipe(SysError error);
 
+// The line end of text that other programs read line by line: "\n" on POSIX, "\r\n" on Windows.
+const char* textLineEnd();
+
 }  // namespace sw

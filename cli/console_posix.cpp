@@ -35,4 +35,8 @@ bool isBrokenPipe(SysError error) {
   return error == EPIPE;
 }
 
+const char* textLineEnd() {
+  return "\n";
+}
+
 }  // namespace sw

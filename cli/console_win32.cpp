@@ -56,4 +56,8 @@ bool isBrokenPipe(SysError error) {
   return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
 }
 
+const char* textLineEnd() {
+  return "\r\n";
+}
+
 }  // namespace sw

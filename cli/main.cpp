@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "cli/check_mode.h"
 #include "cli/console.h"
 #include "cli/console_window.h"
 #include "engine/labels.h"
@@ -18,7 +19,14 @@ constexpr const char* kUsage =
     "                     [--lowercase] [--] PATH...\n"
     "Reports each file's name, path, size, modification time, version fields and its MD5,\n"
     "SHA-1 and CRC-32. Exit status: 0 when every file was read, 1 when some could not be\n"
-    "read, 2 for a usage error, 3 when the report could not be written.\n";
+    "read, 2 for a usage error, 3 when the report could not be written.\n"
+    "\n"
+    "usage: sumwarden-cli -c|--check [--quiet] [--] LIST...\n"
+    "Verifies checksum lists (md5sum style, BSD tags, SFV): one line per entry, its name and\n"
+    "whether the file matches, differs, is missing or cannot be read; --quiet leaves out the\n"
+    "matches. Relative names are found in the list's folder. Exit status: 0 when every entry\n"
+    "matched, 1 when some did not, 2 for a usage error or a list that cannot be read or holds\n"
+    "no checksum line, 3 when the results could not be written.\n";
 
 struct Flag {
   const char* name;
@@ -51,6 +59,7 @@ int main(int argc, char** argv) {
   sw::initCodePage();
   sw::labels();
   sw::setBinaryStdout();
+  if (sw::asksForCheckMode(argc, argv)) return sw::runCheckMode(argc, argv, kUsage);
 
   std::array<bool, 6> options;
   options.fill(true);

@@ -29,6 +29,11 @@ Labels convert() {
   l.hour = fromUtf8("时");
   l.minute = fromUtf8("分");
   l.second = fromUtf8("秒");
+  l.match = fromUtf8("一致");
+  l.mismatch = fromUtf8("不一致");
+  l.resultMark = fromUtf8("：");
+  l.countUnit = fromUtf8("个");
+  l.summaryComma = fromUtf8("，");
   return l;
 }
 

@@ -14,6 +14,9 @@ struct Labels {
   Text appName, captionPrefix, captionSuffix;
   // Date and time units.
   Text year, month, day, hour, minute, second;
+  // Verifying checksum lists: the results besides missing and unreadable, the mark between a
+  // name and its result, and the pieces of the summary ("个", "，").
+  Text match, mismatch, resultMark, countUnit, summaryComma;
 };
 
 // The labels in the code page; converted on first use, which the front ends make at start-up.

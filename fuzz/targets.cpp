@@ -10,6 +10,7 @@
 
 #include "base/text.h"
 #include "base/utf.h"
+#include "engine/checksum_list.h"
 #include "intake/drop_text.h"
 #include "intake/open_dialog.h"
 #include "platform/pe_version.h"
@@ -234,6 +235,53 @@ void examineBlock(const std::vector<uint8_t>& block, std::string_view extraPath)
   for (const std::string& path : paths) query(block, path);
 }
 
+// ---- Checksum lists
+
+Text asciiLowerAll(std::string_view t) {
+  return asciiLower(t, CharRule::kSingleByte);
+}
+
+// coreutils' escapes, as a list writes a name that holds "\\", a line feed or a carriage return,
+// applied to the characters that start under the rule; with onlyCr, to carriage returns alone.
+Text escapeName(std::string_view name, CharRule rule, bool onlyCr = false) {
+  Text out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (rule == CharRule::kDoubleByte && static_cast<unsigned char>(c) >= 0x80) {
+      out.append(name.substr(i, 2));
+      ++i;
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (!onlyCr && c == '\\') {
+      out += "\\\\";
+    } else if (!onlyCr && c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Every part of an entry comes from its own line: the digest's hex digits (of either case; a
+// CRC-32 perhaps without its leading zeros) and the name as written, which is the name itself
+// or, in an escaped line, the name escaped again.
+void checkEntry(std::string_view line, const ChecksumEntry& entry, CharRule rule) {
+  SW_CHECK(entry.digest.size() == digestRow(entry.algorithm).length);
+  Text digits = lowerHex(entry.digest);
+  if (entry.algorithm == DigestAlgorithm::kCrc32) {
+    digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  }
+  SW_CHECK(asciiLowerAll(line).find(digits) != Text::npos);
+  SW_CHECK(!entry.name.empty() && entry.name.find('\0') == Text::npos);
+  SW_CHECK(line.find(entry.written) != std::string_view::npos);
+  if (entry.written != entry.name) {
+    // Older coreutils escape no carriage return, so one may stand as it is in an escaped name.
+    SW_CHECK(escapeName(entry.name, rule) == escapeName(entry.written, rule, true));
+    SW_CHECK(line.find_first_not_of(" \t") == line.find('\\'));
+  }
+}
+
 }  // namespace
 
 void setFailureHandler(FailureHandler handler) {
@@ -359,12 +407,50 @@ int fuzzDropText(const uint8_t* data, size_t size) {
   return 0;
 }
 
+int fuzzChecksumList(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const bool sfvName = (data[0] & 1) != 0;
+  const CharRule codePageRule = kRules[(data[0] >> 1) & 1];
+  const std::string_view list = asText(data + 1, size - 1);
+  ChecksumListReader reader(Bytes(data + 1, data + size), sfvName, codePageRule);
+
+  ListEncoding want = ListEncoding::kUtf8;
+  if (list.starts_with("\xFF\xFE")) {
+    want = ListEncoding::kUtf16Le;
+  } else if (!list.starts_with("\xEF\xBB\xBF") && !isValidUtf8(list)) {
+    want = ListEncoding::kCodePage;
+  }
+  SW_CHECK(reader.encoding() == want);
+  const CharRule nameRule = want == ListEncoding::kCodePage ? codePageRule : CharRule::kSingleByte;
+
+  ChecksumEntry entry;
+  size_t entries = 0, lastPosition = 0;
+  while (reader.next(&entry)) {
+    ++entries;
+    const std::string_view line = reader.line();
+    // The line is the list's own bytes, or for UTF-16 their UTF-8 form; either way one line.
+    SW_CHECK(line.find('\n') == std::string_view::npos);
+    if (want == ListEncoding::kUtf16Le) {
+      SW_CHECK(isValidUtf8(line));
+    } else {
+      SW_CHECK(list.find(line) != std::string_view::npos);
+    }
+    SW_CHECK(reader.position() > lastPosition && reader.position() <= reader.size());
+    lastPosition = reader.position();
+    checkEntry(line, entry, nameRule);
+  }
+  SW_CHECK(reader.position() == reader.size());
+  // Each line gives at most one entry or one count.
+  const size_t lines = static_cast<size_t>(std::count(list.begin(), list.end(), '\n')) + 1;
+  SW_CHECK(entries + reader.otherLines() <= lines);
+  return 0;
+}
+
 std::span<const Target> targets() {
   static constexpr Target kTargets[] = {
-      {"pe_version", fuzzPeVersion},
-      {"text_scan", fuzzTextScan},
-      {"open_dialog", fuzzOpenDialog},
-      {"drop_text", fuzzDropText},
+      {"pe_version", fuzzPeVersion},       {"text_scan", fuzzTextScan},
+      {"open_dialog", fuzzOpenDialog},     {"drop_text", fuzzDropText},
+      {"checksum_list", fuzzChecksumList},
   };
   return kTargets;
 }

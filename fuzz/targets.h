@@ -31,12 +31,17 @@ int fuzzOpenDialog(const uint8_t* data, size_t size);
 // The input is the text of a drop.
 int fuzzDropText(const uint8_t* data, size_t size);
 
+// The input is a checksum list (its bytes after the first), read entry by entry; the first
+// byte's low bits choose whether the list's name ends in .sfv and the code page's rule.
+int fuzzChecksumList(const uint8_t* data, size_t size);
+
 struct Target {
   const char* name;  // the folder under fuzz/corpus and fuzz/regressions
   int (*entry)(const uint8_t* data, size_t size);
 };
 
-// Every target, by name: "pe_version", "text_scan", "open_dialog", "drop_text".
+// Every target, by name: "pe_version", "text_scan", "open_dialog", "drop_text",
+// "checksum_list".
 std::span<const Target> targets();
 
 }  // namespace sw::fuzz

@@ -7,10 +7,10 @@ packages=(
   build-essential cmake git pkg-config googletest libssl-dev
   clang clang-format libclang-rt-14-dev llvm
   g++-mingw-w64-x86-64-posix wine64 wine xvfb xdotool x11-utils fonts-wqy-microhei
-  locales imagemagick
+  locales imagemagick rhash
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(rhash 7zip hyperfine time)
+  packages+=(7zip hyperfine time)
 fi
 
 missing=()

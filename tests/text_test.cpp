@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "base/date_time.h"
+#include "base/utf.h"
 #include "engine/report_text.h"
 #include "platform/code_page.h"
 
@@ -240,6 +241,18 @@ TEST(TextTest, CutTextKeepsCharactersWhole) {
   EXPECT_EQ(cutText("ab" + kMa + kMa, 3, kTwo), "ab");
   EXPECT_EQ(cutText("ab" + kMa + kMa, 3, kOne), "ab\xB4");
   EXPECT_EQ(cutText("ab", 255, kTwo), "ab");
+}
+
+// Whether bytes are UTF-8 decides how a checksum list is read: GBK text must not pass.
+TEST(TextTest, ValidUtf8) {
+  for (const char* valid :
+       {"", "abc", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD", "\xF4\x8F\xBF\xBF"}) {
+    EXPECT_TRUE(isValidUtf8(valid)) << testing::PrintToString(valid);
+  }
+  for (const char* invalid : {"\xD6\xD0", "\x9C\x5C", "\xC0\x80", "\xED\xA0\x80",
+                              "\xF4\x90\x80\x80", "\xE4\xB8", "a\x80", "\xFF"}) {
+    EXPECT_FALSE(isValidUtf8(invalid)) << testing::PrintToString(invalid);
+  }
 }
 
 }  // namespace

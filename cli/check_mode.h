@@ -1,0 +1,18 @@
+// sumwarden-cli -c|--check [--quiet] [--] LIST...: verifies checksum lists instead of writing the
+// report. Each entry gets one line on stdout, in list order and in the code page: the name as
+// the list writes it, "：" and its result ("一致", "不一致", "文件不存在", "无法读取"); --quiet
+// leaves out the lines of entries that match. One summary line over all lists follows on stderr.
+#pragma once
+
+namespace sw {
+
+// True when the arguments before a "--" hold -c or --check.
+bool asksForCheckMode(int argc, char** argv);
+
+// Runs the mode over the arguments and returns the exit status: 0 when every entry matched, 1
+// when some did not, is missing or could not be read, 2 for a usage error (usage: the text
+// printed after the message), a list that cannot be read or one without any checksum line, 3
+// when the results cannot be written.
+int runCheckMode(int argc, char** argv, const char* usage);
+
+}  // namespace sw

@@ -1,0 +1,294 @@
+#include "engine/checksum_list.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "base/utf.h"
+
+namespace sw {
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool allHex(std::string_view t) {
+  for (char c : t) {
+    if (hexValue(c) < 0) return false;
+  }
+  return !t.empty();
+}
+
+size_t hexRun(std::string_view t) {
+  size_t n = 0;
+  while (n < t.size() && hexValue(t[n]) >= 0) ++n;
+  return n;
+}
+
+bool isTagChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+}
+
+char asciiUpperChar(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The algorithm whose digest has this many hex digits, for a line without a tag.
+std::optional<DigestAlgorithm> algorithmOfDigits(size_t digits) {
+  for (const DigestRow& row : digestRows()) {
+    if (row.length * 2 == digits) return row.algorithm;
+  }
+  return std::nullopt;
+}
+
+// The algorithm a tag names: the rows' names, in any case, with or without "-" ("SHA-256" as
+// rhash names it), and OpenSSL's "SHA2-256" and "SHA2-512".
+std::optional<DigestAlgorithm> algorithmOfTag(std::string_view tag) {
+  Text plain;
+  for (char c : tag) {
+    if (c != '-') plain += asciiUpperChar(c);
+  }
+  if (plain == "SHA2256" || plain == "SHA2512") plain.erase(3, 1);
+  for (const DigestRow& row : digestRows()) {
+    if (plain == row.name) return row.algorithm;
+  }
+  return std::nullopt;
+}
+
+// The hex digits as the algorithm's value. A CRC-32 is a number: up to 8 digits, as the
+// report writes it without leading zeros; every other digest has exactly its length.
+bool decodeDigest(std::string_view hex, DigestAlgorithm algorithm, Bytes* out) {
+  const size_t length = digestRow(algorithm).length;
+  out->clear();
+  if (algorithm == DigestAlgorithm::kCrc32) {
+    if (hex.empty() || hex.size() > 8) return false;
+    uint32_t crc = 0;
+    for (char c : hex) crc = (crc << 4) | static_cast<uint32_t>(hexValue(c));
+    for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<uint8_t>(crc >> shift));
+    return true;
+  }
+  if (hex.size() != length * 2) return false;
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    out->push_back(static_cast<uint8_t>(hexValue(hex[i]) << 4 | hexValue(hex[i + 1])));
+  }
+  return true;
+}
+
+// Undoes coreutils' escapes; false for a "\" that starts none of them. Under the double-byte
+// rule the second byte of a character (which may be 0x5C) is never taken for a backslash.
+bool unescapeName(std::string_view written, CharRule rule, Text* name) {
+  name->clear();
+  for (size_t i = 0; i < written.size(); ++i) {
+    const char c = written[i];
+    if (rule == CharRule::kDoubleByte && static_cast<unsigned char>(c) >= 0x80) {
+      name->append(written.substr(i, 2));
+      ++i;
+      continue;
+    }
+    if (c != '\\') {
+      *name += c;
+      continue;
+    }
+    if (++i == written.size()) return false;
+    switch (written[i]) {
+      case '\\':
+        *name += '\\';
+        break;
+      case 'n':
+        *name += '\n';
+        break;
+      case 'r':
+        *name += '\r';
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+bool setName(std::string_view written, bool escaped, const LineRules& rules, ChecksumEntry* entry) {
+  if (written.empty()) return false;
+  entry->written.assign(written);
+  if (!escaped) {
+    entry->name.assign(written);
+    return true;
+  }
+  return unescapeName(written, rules.rule, &entry->name) && !entry->name.empty();
+}
+
+// The parts of a line of the BSD form: [\]TAG[blanks](NAME) = HEX.
+struct BsdParts {
+  bool escaped = false;
+  std::string_view tag, name, hex;
+};
+
+bool splitBsd(std::string_view body, BsdParts* parts) {
+  parts->escaped = body.starts_with('\\');
+  if (parts->escaped) body.remove_prefix(1);
+  size_t i = 0;
+  while (i < body.size() && isTagChar(body[i])) ++i;
+  if (i == 0) return false;
+  parts->tag = body.substr(0, i);
+  while (i < body.size() && isBlank(body[i])) ++i;
+  if (i == body.size() || body[i] != '(') return false;
+  // The digest is the run of hex digits that ends the line; ") = " before it (")= " as OpenSSL
+  // writes it) ends the name, which may hold either itself.
+  std::string_view rest = body.substr(i + 1);
+  size_t digits = 0;
+  while (digits < rest.size() && hexValue(rest[rest.size() - 1 - digits]) >= 0) ++digits;
+  parts->hex = rest.substr(rest.size() - digits);
+  rest.remove_suffix(digits);
+  for (std::string_view close : {") = ", ")= "}) {
+    if (digits > 0 && rest.ends_with(close)) {
+      parts->name = rest.substr(0, rest.size() - close.size());
+      return true;
+    }
+  }
+  return false;
+}
+
+// [\]HEX  NAME or [\]HEX *NAME, the algorithm from the number of digits.
+bool parseMd5sumStyle(std::string_view body, const LineRules& rules, ChecksumEntry* entry) {
+  const bool escaped = body.starts_with('\\');
+  if (escaped) body.remove_prefix(1);
+  const size_t digits = hexRun(body);
+  const std::optional<DigestAlgorithm> algorithm = algorithmOfDigits(digits);
+  if (!algorithm || body.size() < digits + 2 || body[digits] != ' ') return false;
+  if (body[digits + 1] != ' ' && body[digits + 1] != '*') return false;
+  entry->algorithm = *algorithm;
+  return decodeDigest(body.substr(0, digits), *algorithm, &entry->digest) &&
+         setName(body.substr(digits + 2), escaped, rules, entry);
+}
+
+// NAME HEX8: the CRC-32 after the last blank; the blanks before it part it from the name.
+bool parseSfv(std::string_view body, const LineRules& rules, ChecksumEntry* entry) {
+  while (!body.empty() && isBlank(body.back())) body.remove_suffix(1);
+  const size_t blank = body.find_last_of(" \t");
+  if (blank == std::string_view::npos) return false;
+  const std::string_view crc = body.substr(blank + 1);
+  if (crc.size() != 8 || !allHex(crc)) return false;
+  std::string_view name = body.substr(0, blank);
+  while (!name.empty() && isBlank(name.back())) name.remove_suffix(1);
+  entry->algorithm = DigestAlgorithm::kCrc32;
+  return decodeDigest(crc, DigestAlgorithm::kCrc32, &entry->digest) &&
+         setName(name, false, rules, entry);
+}
+
+}  // namespace
+
+LineKind parseChecksumLine(std::string_view line, const LineRules& rules, ChecksumEntry* entry) {
+  size_t start = 0;
+  while (start < line.size() && isBlank(line[start])) ++start;
+  const std::string_view body = line.substr(start);
+  if (body.empty() || body[0] == '#' || body[0] == ';') return LineKind::kBlank;
+  // No file name holds a NUL; the system would read the name only up to it.
+  if (body.find('\0') != std::string_view::npos) return LineKind::kOther;
+
+  // A tagged line is one whatever its tag: "CRC32C (x) = 8 digits" must not pass for SFV, nor
+  // "MD4 (x) = 32 digits" for MD5. Only an md5sum-style line whose name looks like the rest of
+  // a tagged line ("HEX  (draft) = cafe") has the same shape, with its digest for a tag.
+  BsdParts bsd;
+  if (splitBsd(body, &bsd)) {
+    const std::optional<DigestAlgorithm> algorithm = algorithmOfTag(bsd.tag);
+    if (!algorithm) {
+      return parseMd5sumStyle(body, rules, entry) ? LineKind::kEntry : LineKind::kOther;
+    }
+    entry->algorithm = *algorithm;
+    const bool ok = decodeDigest(bsd.hex, *algorithm, &entry->digest) &&
+                    setName(bsd.name, bsd.escaped, rules, entry);
+    return ok ? LineKind::kEntry : LineKind::kOther;
+  }
+  if (rules.preferSfv && parseSfv(body, rules, entry)) return LineKind::kEntry;
+  if (parseMd5sumStyle(body, rules, entry)) return LineKind::kEntry;
+  if (!rules.preferSfv && parseSfv(body, rules, entry)) return LineKind::kEntry;
+  return LineKind::kOther;
+}
+
+namespace {
+
+bool endsWithNoCase(std::string_view t, std::string_view suffix) {
+  if (t.size() < suffix.size()) return false;
+  const std::string_view end = t.substr(t.size() - suffix.size());
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    if (asciiUpperChar(end[i]) != asciiUpperChar(suffix[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool looksLikeChecksumList(std::string_view fileName) {
+  for (const char* extension : {".md5", ".sha1", ".sha256", ".sha512", ".sfv"}) {
+    if (endsWithNoCase(fileName, extension)) return true;
+  }
+  return fileName.ends_with("SUMS");
+}
+
+bool hasSfvExtension(std::string_view fileName) {
+  return endsWithNoCase(fileName, ".sfv");
+}
+
+ChecksumListReader::ChecksumListReader(Bytes list, bool sfvName, CharRule codePageRule)
+    : list_(std::move(list)) {
+  rules_.preferSfv = sfvName;
+  const std::string_view all(reinterpret_cast<const char*>(list_.data()), list_.size());
+  if (all.starts_with("\xEF\xBB\xBF")) {
+    position_ = 3;
+  } else if (all.starts_with("\xFF\xFE")) {
+    encoding_ = ListEncoding::kUtf16Le;
+    position_ = 2;
+  } else if (!isValidUtf8(all)) {
+    encoding_ = ListEncoding::kCodePage;
+    rules_.rule = codePageRule;
+  }
+}
+
+bool ChecksumListReader::nextLine() {
+  if (position_ >= list_.size()) return false;
+  if (encoding_ == ListEncoding::kUtf16Le) {
+    // Code units up to the next LF; a last odd byte is no unit and is left out.
+    units_.clear();
+    size_t at = position_;
+    for (; at + 1 < list_.size(); at += 2) {
+      const char16_t unit = static_cast<char16_t>(list_[at] | (list_[at + 1] << 8));
+      if (unit == u'\n') break;
+      units_ += unit;
+    }
+    position_ = std::min(at + 2, list_.size());
+    if (!units_.empty() && units_.back() == u'\r') units_.pop_back();
+    decoded_ = utf16ToUtf8(units_);
+    line_ = decoded_;
+    return true;
+  }
+  const std::string_view rest(reinterpret_cast<const char*>(list_.data()) + position_,
+                              list_.size() - position_);
+  const size_t end = rest.find('\n');
+  line_ = rest.substr(0, end);
+  position_ += end == std::string_view::npos ? rest.size() : end + 1;
+  if (line_.ends_with('\r')) line_.remove_suffix(1);
+  return true;
+}
+
+bool ChecksumListReader::next(ChecksumEntry* entry) {
+  while (nextLine()) {
+    const LineKind kind = parseChecksumLine(line_, rules_, entry);
+    if (kind == LineKind::kEntry) return true;
+    if (kind == LineKind::kOther) ++otherLines_;
+    const size_t first = line_.find_first_not_of(" \t");
+    if (kind == LineKind::kBlank && first != std::string_view::npos && line_[first] == ';') {
+      rules_.preferSfv = true;
+    }
+  }
+  return false;
+}
+
+}  // namespace sw

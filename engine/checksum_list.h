@@ -1,0 +1,112 @@
+// Checksum lists as download pages publish them (SHA256SUMS, a .md5, an .sfv): the list's bytes
+// decoded into lines, and each line parsed into the entry it names. Pure logic: the caller reads
+// the file and names the code page's character rule.
+//
+// The line forms read:
+//   md5sum style  "HEX  NAME" (text mark) or "HEX *NAME" (binary mark)
+//   BSD tag       "TAG (NAME) = HEX", with any number of blanks before the parenthesis; TAG is
+//                 MD5, SHA1, SHA256, SHA512 or CRC32, in any case, also with a "-" (SHA-256)
+//   SFV           "NAME HEX8", the CRC-32 as the last field after a blank; the name may hold
+//                 blanks
+// A line of either of the first two forms that starts with "\" writes its name escaped as
+// coreutils does: "\\" for a backslash, "\n" for a line feed, "\r" for a carriage return.
+// Without a tag the algorithm follows from the number of hex digits: 8 CRC-32, 32 MD5, 40 SHA-1,
+// 64 SHA-256, 128 SHA-512. Hex digits may be of either case.
+//
+// Everything here may be used from any thread; a reader is used by one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/text.h"
+#include "engine/digests.h"
+
+namespace sw {
+
+// How a list's bytes are text.
+enum class ListEncoding : uint8_t {
+  kUtf8,     // with or without a byte-order mark
+  kUtf16Le,  // with its byte-order mark
+  kCodePage  // bytes that are not valid UTF-8: the code page (GBK on Chinese Windows)
+};
+
+// One line of a list that names a file and its expected digest.
+struct ChecksumEntry {
+  DigestAlgorithm algorithm = DigestAlgorithm::kMd5;
+  // The expected value: the algorithm's own length; a CRC-32 as 4 bytes, high byte first.
+  Bytes digest;
+  // The file's name with the escapes undone: UTF-8, or the code page's bytes for a list in the
+  // code page.
+  Text name;
+  // The name as the line writes it (escaped, when the line is), in the same encoding.
+  Text written;
+};
+
+// What parsing a line needs besides the line.
+struct LineRules {
+  // A line that both the md5sum style and SFV fit ("0badcafe  name 1234abcd") is read as SFV.
+  bool preferSfv = false;
+  // Where characters start in the names: the code page's rule for a list in the code page,
+  // single-byte for UTF-8.
+  CharRule rule = CharRule::kSingleByte;
+};
+
+enum class LineKind : uint8_t {
+  kEntry,  // a checksum line
+  kBlank,  // empty, blanks only, or a comment ("#" as coreutils, ";" as SFV): passed over
+  kOther   // anything else, including a tagged line of an algorithm not known here
+};
+
+// Parses one line without its line end. Fills entry only for kEntry.
+LineKind parseChecksumLine(std::string_view line, const LineRules& rules, ChecksumEntry* entry);
+
+// True for a file name (or path) that a checksum list usually has: the extension .md5, .sha1,
+// .sha256, .sha512 or .sfv in any case, or a name ending in "SUMS" (SHA256SUMS).
+bool looksLikeChecksumList(std::string_view fileName);
+
+// True for a file name (or path) with the extension .sfv in any case.
+bool hasSfvExtension(std::string_view fileName);
+
+// Reads a whole list, held in memory, entry by entry: lines end with LF or CR LF; blank and
+// comment lines are passed over; the other lines that are no checksum lines are counted. Once a
+// ";" comment has been seen (SFV writers head their lists with them), the lines both the
+// md5sum style and SFV fit are read as SFV. Memory: the list's bytes and one line.
+class ChecksumListReader {
+ public:
+  // list: the list's bytes. sfvName: the list's file name has the extension .sfv.
+  // codePageRule: the character rule of the code page, for a list in it.
+  ChecksumListReader(Bytes list, bool sfvName, CharRule codePageRule);
+
+  ListEncoding encoding() const { return encoding_; }
+  // True when names are UTF-8 (kUtf8, kUtf16Le); false when they are in the code page.
+  bool namesInUtf8() const { return encoding_ != ListEncoding::kCodePage; }
+
+  // Reads on to the next checksum line and fills entry; false at the end of the list.
+  bool next(ChecksumEntry* entry);
+
+  // The line of the entry last read, decoded (UTF-16 into UTF-8), without its line end.
+  std::string_view line() const { return line_; }
+  // Lines read so far that are no checksum lines (kOther).
+  size_t otherLines() const { return otherLines_; }
+  // How far the reading has come: bytes of the list read so far, of size().
+  size_t position() const { return position_; }
+  size_t size() const { return list_.size(); }
+
+ private:
+  // Moves line_ to the next line; false at the end.
+  bool nextLine();
+
+  Bytes list_;
+  ListEncoding encoding_ = ListEncoding::kUtf8;
+  LineRules rules_;
+  size_t position_ = 0;
+  std::string_view line_;
+  std::string decoded_;   // the current line of a UTF-16 list, in UTF-8
+  std::u16string units_;  // the same line's code units
+  size_t otherLines_ = 0;
+};
+
+}  // namespace sw

@@ -1,0 +1,109 @@
+// Verifying a checksum list: each entry's file is found (an absolute name as it is, a relative
+// one in the folder that holds the list), hashed with the entry's algorithm, and compared. The
+// results go, in list order, to a sink: the console writes them as lines, a window shows them.
+//
+// Memory stays bounded whatever the list's length: the entries are read one by one as the
+// hashing asks for them, and each result is handed on and forgotten. Only the list's bytes are
+// held, and as many entries as the hasher has taken but not yet finished.
+//
+// Threads: checkList runs on its caller's thread (a worker, for a window), which the sink's calls
+// and the hasher's run on too; the stop mark and the progress figure may be read and set from
+// any thread.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "base/sys_error.h"
+#include "base/text.h"
+#include "engine/checksum_list.h"
+#include "engine/file_hash.h"
+#include "engine/stop_mark.h"
+
+namespace sw {
+
+enum class CheckResult : uint8_t {
+  kMatch,      // the file's digest is the one listed
+  kMismatch,   // it is another
+  kMissing,    // no file has the name
+  kUnreadable  // the file exists but could not be opened or read to its end
+};
+inline constexpr size_t kCheckResultCount = 4;
+
+// The result's word in the code page: "一致", "不一致", "文件不存在", "无法读取".
+const Text& checkResultText(CheckResult result);
+
+// The results of one or more lists, counted by kind.
+struct CheckCounts {
+  std::array<size_t, kCheckResultCount> byResult{};
+
+  size_t& operator[](CheckResult r) { return byResult[static_cast<size_t>(r)]; }
+  size_t operator[](CheckResult r) const { return byResult[static_cast<size_t>(r)]; }
+  size_t total() const;
+  bool allMatched() const { return total() == (*this)[CheckResult::kMatch]; }
+};
+
+// "一致N个，不一致N个，文件不存在N个，无法读取N个" in the code page.
+Text checkSummary(const CheckCounts& counts);
+
+// Where the results go.
+class CheckSink {
+ public:
+  virtual ~CheckSink() = default;
+  // The result of the entry at index (0-based among the list's entries). shownName is the name
+  // as the line writes it, in the code page.
+  virtual void entryChecked(size_t index, const ChecksumEntry& entry, const Text& shownName,
+                            CheckResult result) = 0;
+};
+
+// Hashes a sequence of files: it asks for the next file when it is ready for one, and hands over
+// each file's hash in the order asked. The plain one (SerialHasher) hashes one file after the
+// other; one that hashes two files at once asks for the second before the first is done.
+class SequenceHasher {
+ public:
+  struct Request {
+    Text path;
+    DigestSet algorithms;
+  };
+  using NextRequest = std::function<std::optional<Request>()>;
+  using Done = std::function<void(FileHash&& hash)>;
+
+  virtual ~SequenceHasher() = default;
+  // Hashes every file next() gives until it gives none, calling done() once for each, in order.
+  // Returns false, leaving the rest, once stop is set.
+  virtual bool hashAll(const NextRequest& next, const Done& done, const StopMark& stop) = 0;
+};
+
+// One file after the other on the calling thread (and the helper of resources), with hashFile.
+class SerialHasher : public SequenceHasher {
+ public:
+  explicit SerialHasher(HashResources& resources) : resources_(resources) {}
+  bool hashAll(const NextRequest& next, const Done& done, const StopMark& stop) override;
+
+ private:
+  HashResources& resources_;
+};
+
+// A list's whole content, or the reason it could not be read.
+struct ListFile {
+  SysError error = 0;
+  Bytes bytes;
+};
+ListFile readListFile(const Text& path);
+
+struct ListCheck {
+  CheckCounts counts;
+  size_t otherLines = 0;  // lines that are no checksum lines
+  bool stopped = false;   // the stop mark ended it before the list's end
+};
+
+// Checks every entry of the list whose path is listPath and whose bytes are given. progress,
+// when given, is set to the percentage of the list's bytes read so far.
+ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hasher, CheckSink& sink,
+                    const StopMark& stop, std::atomic<int32_t>* progress = nullptr);
+
+}  // namespace sw

@@ -1,0 +1,23 @@
+// Where the names in a checksum list lead: the path that opens the file a list names, and which
+// failures to open mean that no such file exists. Safe from any thread.
+#pragma once
+
+#include "base/sys_error.h"
+#include "base/text.h"
+
+namespace sw {
+
+// The path that opens the file a checksum list names. listPath: the list's own path, as the
+// program was given it (in the code page). name: the name with its escapes undone, UTF-8 when
+// utf8Name is true, else in the code page. An absolute name stays as it is; a relative one is
+// taken in the folder that holds the list, not the current folder. On Windows "/" and "\" both
+// separate folders, and a name that the code page cannot hold gives the file's short path
+// (platform/win32_paths.h, ansiPathFor). On POSIX names are bytes and "\" is a character of
+// them.
+Text pathFromListName(const Text& listPath, const Text& name, bool utf8Name);
+
+// True when opening a file failed because no file has the path (as against one that exists but
+// cannot be opened).
+bool isMissingFileError(SysError error);
+
+}  // namespace sw

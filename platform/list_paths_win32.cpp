@@ -1,0 +1,48 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "base/utf.h"
+#include "platform/list_paths.h"
+#include "platform/win32_paths.h"
+
+namespace sw {
+namespace {
+
+// A root ("\dir", "/dir", "\\server\share") or a drive ("C:\dir", "C:dir").
+bool isAbsolute(const std::wstring& path) {
+  return (!path.empty() && (path[0] == L'\\' || path[0] == L'/')) ||
+         (path.size() >= 2 && path[1] == L':');
+}
+
+// The folder part of a path with its closing separator (or drive colon); empty for a bare name.
+std::wstring folderOf(const std::wstring& path) {
+  const size_t at = path.find_last_of(L"\\/:");
+  return at == std::wstring::npos ? std::wstring() : path.substr(0, at + 1);
+}
+
+}  // namespace
+
+// The joining is done on the wide form: there no second byte of a double-byte character passes
+// for a "\", and a UTF-8 name keeps every character until ansiPathFor finds the ANSI text that
+// opens the file.
+Text pathFromListName(const Text& listPath, const Text& name, bool utf8Name) {
+  std::wstring wide;
+  if (utf8Name) {
+    const std::u16string units = utf8ToUtf16(name);
+    wide.assign(units.begin(), units.end());
+  } else {
+    wide = wideFromAnsi(name);
+  }
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  if (!isAbsolute(wide)) wide = folderOf(wideFromAnsi(listPath)) + wide;
+  return ansiPathFor(wide);
+}
+
+// ERROR_INVALID_NAME: a name no file can have, such as one holding "?" or "*".
+bool isMissingFileError(SysError error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+         error == ERROR_INVALID_NAME;
+}
+
+}  // namespace sw

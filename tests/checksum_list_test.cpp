@@ -1,0 +1,255 @@
+#include "engine/checksum_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sw {
+namespace {
+
+using std::string_literals::operator""s;
+using Kind = LineKind;
+constexpr DigestAlgorithm kMd5 = DigestAlgorithm::kMd5, kSha1 = DigestAlgorithm::kSha1,
+                          kCrc = DigestAlgorithm::kCrc32, kSha256 = DigestAlgorithm::kSha256,
+                          kSha512 = DigestAlgorithm::kSha512;
+
+// Digests of "abc".
+const std::string kMd5Abc = "900150983cd24fb0d6963f7d28e17f72";
+const std::string kSha1Abc = "a9993e364706816aba3e25717850c26c9cd0d89d";
+const std::string kSha256Abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+const std::string kSha512Abc =
+    "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
+    "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f";
+const std::string kCrcAbc = "352441c2";
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+struct Expected {
+  Expected(Kind k) : kind(k) {}
+  Expected(Kind k, DigestAlgorithm a, std::string d, Text n, Text w = "")
+      : kind(k), algorithm(a), digest(std::move(d)), name(std::move(n)), written(std::move(w)) {}
+  Kind kind;
+  DigestAlgorithm algorithm = kMd5;
+  std::string digest;  // lower-case hex of the bytes
+  Text name;
+  Text written;  // when it differs from the name
+};
+
+void expectLine(const std::string& line, const LineRules& rules, const Expected& want) {
+  SCOPED_TRACE(testing::PrintToString(line));
+  ChecksumEntry entry;
+  ASSERT_EQ(parseChecksumLine(line, rules, &entry), want.kind);
+  if (want.kind != Kind::kEntry) return;
+  EXPECT_EQ(entry.algorithm, want.algorithm);
+  EXPECT_EQ(lowerHex(entry.digest), want.digest);
+  EXPECT_EQ(entry.name, want.name);
+  EXPECT_EQ(entry.written, want.written.empty() ? want.name : want.written);
+}
+
+TEST(ChecksumLineTest, EachFormAndEscape) {
+  const struct {
+    std::string line;
+    Expected want;
+  } cases[] = {
+      // md5sum style: text and binary marks, the algorithm from the length, hex of either case.
+      {kMd5Abc + "  a b.txt", {Kind::kEntry, kMd5, kMd5Abc, "a b.txt"}},
+      {upper(kMd5Abc) + " *a b.txt", {Kind::kEntry, kMd5, kMd5Abc, "a b.txt"}},
+      {kSha1Abc + "  x", {Kind::kEntry, kSha1, kSha1Abc, "x"}},
+      {kSha256Abc + "  x", {Kind::kEntry, kSha256, kSha256Abc, "x"}},
+      {kSha512Abc + " *x", {Kind::kEntry, kSha512, kSha512Abc, "x"}},
+      {kCrcAbc + "  x", {Kind::kEntry, kCrc, kCrcAbc, "x"}},
+      {"  \t" + kMd5Abc + "  x", {Kind::kEntry, kMd5, kMd5Abc, "x"}},  // leading blanks
+      {kMd5Abc + "   two  spaces ", {Kind::kEntry, kMd5, kMd5Abc, " two  spaces "}},
+      {kMd5Abc + "  " + "\xE4\xB8\xAD.txt", {Kind::kEntry, kMd5, kMd5Abc, "\xE4\xB8\xAD.txt"}},
+      // Without the leading "\" a backslash is a character of the name (Windows folders).
+      {kMd5Abc + "  sub\\a\\nb", {Kind::kEntry, kMd5, kMd5Abc, "sub\\a\\nb"}},
+      // coreutils' escaped lines.
+      {"\\" + kMd5Abc + "  back\\\\slash",
+       {Kind::kEntry, kMd5, kMd5Abc, "back\\slash", "back\\\\slash"}},
+      {"\\" + kMd5Abc + " *new\\nline", {Kind::kEntry, kMd5, kMd5Abc, "new\nline", "new\\nline"}},
+      {"\\" + kSha1Abc + "  cr\\rx", {Kind::kEntry, kSha1, kSha1Abc, "cr\rx", "cr\\rx"}},
+      {"\\" + kMd5Abc + "  a\\tb", {Kind::kOther}},  // no such escape
+      {"\\" + kMd5Abc + "  ab\\", {Kind::kOther}},
+
+      // BSD tags, with rhash's padding, coreutils' escapes, other spellings of the tag.
+      {"MD5 (a b.txt) = " + kMd5Abc, {Kind::kEntry, kMd5, kMd5Abc, "a b.txt"}},
+      {"SHA1  (a b.txt) = " + kSha1Abc, {Kind::kEntry, kSha1, kSha1Abc, "a b.txt"}},
+      {"MD5   (x) = " + upper(kMd5Abc), {Kind::kEntry, kMd5, kMd5Abc, "x"}},
+      {"SHA256 (x) = " + kSha256Abc, {Kind::kEntry, kSha256, kSha256Abc, "x"}},
+      {"SHA-256 (x) = " + kSha256Abc, {Kind::kEntry, kSha256, kSha256Abc, "x"}},
+      {"sha512 (x) = " + kSha512Abc, {Kind::kEntry, kSha512, kSha512Abc, "x"}},
+      {"CRC32 (x) = " + upper(kCrcAbc), {Kind::kEntry, kCrc, kCrcAbc, "x"}},
+      // OpenSSL's form: no blank before "(" nor before "=".
+      {"MD5(a b.txt)= " + kMd5Abc, {Kind::kEntry, kMd5, kMd5Abc, "a b.txt"}},
+      {"SHA2-256(x)= " + kSha256Abc, {Kind::kEntry, kSha256, kSha256Abc, "x"}},
+      // A CRC-32 is a number: the report writes it without leading zeros.
+      {"CRC32 (x) = 12D20A", {Kind::kEntry, kCrc, "0012d20a", "x"}},
+      {"\\SHA256 (back\\\\slash) = " + kSha256Abc,
+       {Kind::kEntry, kSha256, kSha256Abc, "back\\slash", "back\\\\slash"}},
+      {"MD5 (a) = (b) = " + kMd5Abc, {Kind::kEntry, kMd5, kMd5Abc, "a) = (b"}},
+      {"MD5 (name with spaces (1)) = " + kMd5Abc,
+       {Kind::kEntry, kMd5, kMd5Abc, "name with spaces (1)"}},
+      // Tags of other algorithms are no entries, even where the digits would fit another form.
+      {"MD4 (x) = " + kMd5Abc, {Kind::kOther}},
+      {"CRC32C (x) = 364b3fb7", {Kind::kOther}},
+      {"SHA3-256 (x) = " + kSha256Abc, {Kind::kOther}},
+      {"SHA1 (x) = " + kMd5Abc, {Kind::kOther}},  // the wrong length for its tag
+      {"CRC32 (x) = 123456789", {Kind::kOther}},
+      {"MD5 () = " + kMd5Abc, {Kind::kOther}},
+      {"MD5 (x) =" + kMd5Abc, {Kind::kOther}},
+      {kMd5Abc + "  (draft) = cafe", {Kind::kEntry, kMd5, kMd5Abc, "(draft) = cafe"}},
+
+      // SFV: the CRC as the last field, names with spaces, tabs and padding.
+      {"a b.txt 352441C2", {Kind::kEntry, kCrc, kCrcAbc, "a b.txt"}},
+      {"a b.txt\t352441c2", {Kind::kEntry, kCrc, kCrcAbc, "a b.txt"}},
+      {"padded     352441C2   ", {Kind::kEntry, kCrc, kCrcAbc, "padded"}},
+      {"sub\\dir\\x 352441C2", {Kind::kEntry, kCrc, kCrcAbc, "sub\\dir\\x"}},
+      {"x 352441C", {Kind::kOther}},
+      {"x 352441C2A", {Kind::kOther}},
+      // Both the md5sum style and SFV fit: the md5sum style, unless SFV is preferred.
+      {"0badcafe  1234abcd", {Kind::kEntry, kCrc, "0badcafe", "1234abcd"}},
+
+      // Passed over silently.
+      {"", {Kind::kBlank}},
+      {" \t ", {Kind::kBlank}},
+      {"# made by hand", {Kind::kBlank}},
+      {"; Generated by a tool", {Kind::kBlank}},
+      // Counted as lines that are no checksum lines.
+      {"hello world", {Kind::kOther}},
+      {kMd5Abc.substr(1) + "  x", {Kind::kOther}},  // 31 digits
+      {kMd5Abc + " x", {Kind::kOther}},
+      {kMd5Abc + "x", {Kind::kOther}},
+      {kMd5Abc + "  ", {Kind::kOther}},
+      {kMd5Abc + "  a\0b"s, {Kind::kOther}},
+      {"-----BEGIN PGP SIGNED MESSAGE-----", {Kind::kOther}},
+  };
+  for (const auto& c : cases) expectLine(c.line, LineRules{}, c.want);
+
+  const LineRules sfv{.preferSfv = true};
+  expectLine("0badcafe  1234abcd", sfv, {Kind::kEntry, kCrc, "1234abcd", "0badcafe"});
+  expectLine(kCrcAbc + "  a b.txt", sfv, {Kind::kEntry, kCrc, kCrcAbc, "a b.txt"});
+}
+
+// In a list in a double-byte code page a "\" may be the second byte of a character (淺 is
+// 0x9C 0x5C): it escapes nothing there.
+TEST(ChecksumLineTest, EscapesRespectTheCharacterRule) {
+  const std::string line = "\\" + kMd5Abc + "  \x9C\x5Cn\\\\.txt";
+  expectLine(line, {.rule = CharRule::kDoubleByte},
+             {Kind::kEntry, kMd5, kMd5Abc, "\x9C\x5Cn\\.txt", "\x9C\x5Cn\\\\.txt"});
+  expectLine(line, {.rule = CharRule::kSingleByte},
+             {Kind::kEntry, kMd5, kMd5Abc, "\x9C\n\\.txt", "\x9C\x5Cn\\\\.txt"});
+}
+
+Bytes bytesOf(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
+
+std::string utf16le(const std::u16string& s) {
+  std::string out = "\xFF\xFE";
+  for (char16_t c : s) {
+    out += static_cast<char>(c & 0xFF);
+    out += static_cast<char>(c >> 8);
+  }
+  return out;
+}
+
+struct ReadList {
+  ListEncoding encoding;
+  std::vector<Text> names;
+  std::vector<std::string> lines;
+  size_t otherLines;
+};
+
+ReadList readAll(const std::string& list, bool sfvName = false,
+                 CharRule rule = CharRule::kDoubleByte) {
+  ChecksumListReader reader(bytesOf(list), sfvName, rule);
+  ReadList out{reader.encoding(), {}, {}, 0};
+  ChecksumEntry entry;
+  while (reader.next(&entry)) {
+    out.names.push_back(entry.name);
+    out.lines.emplace_back(reader.line());
+    EXPECT_LE(reader.position(), reader.size());
+  }
+  EXPECT_EQ(reader.position(), reader.size());
+  out.otherLines = reader.otherLines();
+  return out;
+}
+
+TEST(ChecksumListTest, EncodingsAndLineEnds) {
+  const std::string zhong = "\xE4\xB8\xAD";  // 中 in UTF-8
+  const std::string zhongGbk = "\xD6\xD0";   // 中 in GBK
+  const std::string a = kMd5Abc + "  ", b = kSha1Abc + "  ";
+  const struct {
+    const char* what;
+    std::string list;
+    ListEncoding encoding;
+    std::vector<Text> names;
+  } cases[] = {
+      {"UTF-8, LF, no end at the last line",
+       a + zhong + "\n" + b + "x",
+       ListEncoding::kUtf8,
+       {zhong, "x"}},
+      {"UTF-8 with its mark, CR LF",
+       "\xEF\xBB\xBF" + a + zhong + "\r\n" + b + "x\r\n",
+       ListEncoding::kUtf8,
+       {zhong, "x"}},
+      {"UTF-16 LE with its mark, CR LF, a character beyond the BMP",
+       utf16le(u"MD5 (\u4E2D\U0001F600) = 900150983cd24fb0d6963f7d28e17f72\r\n"
+               u"a b.txt 352441C2\r\n"),
+       ListEncoding::kUtf16Le,
+       {zhong + "\xF0\x9F\x98\x80", "a b.txt"}},
+      {"UTF-16 LE, a last odd byte left out",
+       utf16le(u"x 352441C2") + "\x0A",
+       ListEncoding::kUtf16Le,
+       {"x"}},
+      {"GBK: no valid UTF-8, so the code page's bytes",
+       a + zhongGbk + "\r\n" + b + "x\n",
+       ListEncoding::kCodePage,
+       {zhongGbk, "x"}},
+      {"GBK with a 0x5C second byte in an escaped line",
+       "\\" + a + "\x9C\x5Cn\\\\x\n",
+       ListEncoding::kCodePage,
+       {"\x9C\x5Cn\\x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadList r = readAll(c.list);
+    EXPECT_EQ(r.encoding, c.encoding);
+    EXPECT_EQ(r.names, c.names);
+    EXPECT_EQ(r.otherLines, 0u);
+  }
+  // The line of an entry is its decoded line without the line end.
+  EXPECT_EQ(readAll(utf16le(u"x 352441C2\r\n")).lines, std::vector<std::string>{"x 352441C2"});
+  EXPECT_EQ(readAll("").names.size(), 0u);
+}
+
+// Blank and comment lines pass silently, others are counted; a ";" comment, as SFV writers
+// head their lists, or a name ending in .sfv, reads the lines both forms fit as SFV.
+TEST(ChecksumListTest, SkippedLinesAndTheSfvPreference) {
+  const std::string both = "0badcafe  1234abcd\n";
+  const ReadList plain = readAll("junk\n\n# c\n" + both + "more junk\n");
+  EXPECT_EQ(plain.names, std::vector<Text>{"1234abcd"});
+  EXPECT_EQ(plain.otherLines, 2u);
+  EXPECT_EQ(readAll(both + "; made by rhash\n" + both).names,
+            (std::vector<Text>{"1234abcd", "0badcafe"}));
+  EXPECT_EQ(readAll(both, true).names, std::vector<Text>{"0badcafe"});
+}
+
+TEST(ChecksumListTest, NamesThatLookLikeLists) {
+  for (const char* name : {"x.md5", "X.MD5", "a.b.sha1", "SHA256SUMS", "MD5SUMS", "f.Sha256",
+                           "f.sha512", "disc.SFV", "/some/folder/SHA512SUMS"}) {
+    EXPECT_TRUE(looksLikeChecksumList(name)) << name;
+  }
+  for (const char* name : {"x.md", "md5", "sums", "x.sha", "x.sfv.txt", "x.crc", "albums", ""}) {
+    EXPECT_FALSE(looksLikeChecksumList(name)) << name;
+  }
+  EXPECT_TRUE(hasSfvExtension("a.Sfv"));
+  EXPECT_FALSE(hasSfvExtension("SHA256SUMS"));
+}
+
+}  // namespace
+}  // namespace sw

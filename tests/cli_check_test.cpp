@@ -1,0 +1,301 @@
+// sumwarden-cli --check end to end: the real program over real lists and files, the lists
+// written by the real tools where the platform has them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/utf.h"
+#include "engine/digests.h"
+#include "platform/code_page.h"
+#include "platform/paths.h"
+#include "tests/run_command.h"
+#include "tests/test_support.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace sw {
+namespace {
+
+Text u(std::string_view utf8) {
+  return fromUtf8(utf8);
+}
+
+// Of stdout and of stderr, which is in text mode on Windows.
+#ifdef _WIN32
+constexpr const char* kLineEnd = "\r\n";
+#else
+constexpr const char* kLineEnd = "\n";
+#endif
+
+struct Line {
+  Text name;           // as the output shows it
+  const char* result;  // UTF-8
+};
+
+// The output for these lines: NAME：RESULT, one a line.
+Text outputOf(const std::vector<Line>& lines) {
+  Text out;
+  for (const Line& l : lines) out += l.name + u("：") + u(l.result) + kLineEnd;
+  return out;
+}
+
+class CliCheckTest : public testing::Test {
+ protected:
+  test::CommandResult check(std::vector<std::string> args) {
+    args.insert(args.begin(), "--check");
+    return test::runCommand(test::siblingProgram("sumwarden-cli"), args, {}, errFile());
+  }
+  std::string errFile() const { return dir.text("stderr"); }
+  std::string err() const { return test::readFile(errFile()); }
+  // A file in the data folder.
+  Text put(const Text& name, std::string_view bytes) {
+    const Text path = data + pathSeparator() + name;
+    EXPECT_TRUE(test::writeFile(path, bytes)) << toUtf8(path);
+    return path;
+  }
+  Text listAt(const Text& name, std::string_view bytes) { return put(name, bytes); }
+  static std::string md5(std::string_view bytes) {
+    return test::digestText(DigestAlgorithm::kMd5, bytes);
+  }
+
+  test::TempDir dir;
+  const Text data = dir.folder("data");
+};
+
+TEST_F(CliCheckTest, OutputQuietModeAndExitStatus) {
+  put("a.txt", "abc");
+  put("b.txt", "abc");
+  put("c.txt", "abc");
+  const Text list = listAt("SUMS", "; a comment\n" + md5("abc") + "  a.txt\n" + "junk line\n" +
+                                       md5("abd") + "  b.txt\n" + md5("abc") + "  gone.txt\n" +
+                                       "\n" + "another junk line\n" + md5("abc") + " *c.txt\n");
+  auto r = check({list});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(
+      r.out,
+      outputOf(
+          {{"a.txt", "一致"}, {"b.txt", "不一致"}, {"gone.txt", "文件不存在"}, {"c.txt", "一致"}}));
+  EXPECT_EQ(err(), "sumwarden-cli: " + list + ": 2 lines are not checksum lines" + kLineEnd +
+                       u("一致2个，不一致1个，文件不存在1个，无法读取0个") + kLineEnd);
+
+  r = check({"--quiet", "--", list});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, outputOf({{"b.txt", "不一致"}, {"gone.txt", "文件不存在"}}));
+
+  // Every entry matches: status 0, and --quiet leaves only the summary.
+  const Text good = listAt("GOOD.md5", md5("abc") + "  a.txt\n" + md5("abc") + "  c.txt\n");
+  r = check({good, "--quiet"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(err(), u("一致2个，不一致0个，文件不存在0个，无法读取0个") + kLineEnd);
+}
+
+// Usage errors, a list that cannot be read and a list without any checksum line give status 2
+// and a message; the other lists are still checked and counted in the one summary.
+TEST_F(CliCheckTest, ListErrorsAndUsageErrors) {
+  put("a.txt", "abc");
+  const Text good = listAt("a.md5", md5("abc") + "  a.txt\n");
+  const Text empty = listAt("empty.md5", "no checksums here\n\n");
+  const Text missing = data + pathSeparator() + "missing.md5";
+  const auto r = check({missing, good, empty, good});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, outputOf({{"a.txt", "一致"}, {"a.txt", "一致"}}));
+  const std::string e = err();
+  EXPECT_EQ(e.find("sumwarden-cli: " + missing + ": "), 0u) << e;
+  // Appended piece by piece: GCC 12 at -O3 warns of an overlapping copy in "x" + s that cannot
+  // happen.
+  std::string tail = kLineEnd;
+  tail += "sumwarden-cli: " + empty + ": no checksum lines" + kLineEnd;
+  tail += u("一致2个，不一致0个，文件不存在0个，无法读取0个") + kLineEnd;
+  EXPECT_NE(e.find(tail), std::string::npos) << e;
+
+  const std::vector<std::vector<std::string>> usage = {
+      {"--check"}, {"-c", "--quiet"}, {"-c", "--no-md5", good}, {"--check", "--bogus", good}};
+  for (const auto& args : usage) {
+    const auto r2 = test::runCommand(test::siblingProgram("sumwarden-cli"), args, {}, errFile());
+    EXPECT_EQ(r2.exitCode, 2) << testing::PrintToString(args);
+    EXPECT_EQ(r2.out, "");
+    EXPECT_NE(err().find("usage: sumwarden-cli -c|--check"), std::string::npos);
+  }
+  // After "--" a "-c" is a path, not the mode.
+  EXPECT_EQ(test::runCommand(test::siblingProgram("sumwarden-cli"), {"--", "-c"}).exitCode, 1);
+}
+
+// The lists a Windows program writes: UTF-8 (with or without its mark), UTF-16 LE, and the ANSI
+// code page (GBK); Chinese names, "/" and "\" between folders on Windows.
+TEST_F(CliCheckTest, ListsInEachEncoding) {
+  const std::string zhongwen = "\xE4\xB8\xAD\xE6\x96\x87.txt";  // 中文.txt
+  const std::string gbkName = "\xB1\xED\xB8\xF1.txt";           // 表格.txt in GBK
+  put(u(zhongwen), "abc");
+  put(gbkName, "abc");
+  const std::string utf8Line = "MD5 (" + zhongwen + ") = " + md5("abc") + "\r\n";
+  std::u16string utf16 = u"\uFEFF" + utf8ToUtf16(utf8Line + zhongwen + " 352441C2\r\n");
+  std::string utf16Bytes;
+  for (char16_t c : utf16) {
+    utf16Bytes += static_cast<char>(c & 0xFF);
+    utf16Bytes += static_cast<char>(c >> 8);
+  }
+  const struct {
+    const char* what;
+    std::string list;
+    std::vector<Line> want;
+  } cases[] = {
+      {"UTF-8", utf8Line, {{u(zhongwen), "一致"}}},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf8Line, {{u(zhongwen), "一致"}}},
+      {"UTF-16 LE", utf16Bytes, {{u(zhongwen), "一致"}, {u(zhongwen), "一致"}}},
+      // Shown as the list writes it, in the code page: GBK under code page 936.
+      {"GBK", md5("abc") + "  " + gbkName + "\r\n", {{gbkName, "一致"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = check({listAt("list.md5", c.list)});
+    EXPECT_EQ(r.exitCode, 0) << err();
+    EXPECT_EQ(toUtf8(r.out), toUtf8(outputOf(c.want)));
+  }
+}
+
+#ifdef _WIN32
+TEST_F(CliCheckTest, WindowsNamesSeparatorsAndCharactersBeyondTheCodePage) {
+  test::makeFolder(data + "\\sub");
+  put("sub\\x.txt", "abc");
+  // Thai letters: no East Asian code page holds them; the file opens by its short path.
+  const std::string thai = "\xE0\xB8\xA0\xE0\xB8\xB2\xE0\xB8\xA9\xE0\xB8\xB2.txt";
+  {
+    const std::u16string name = utf8ToUtf16(thai);
+    const std::wstring path =
+        dir.path().wstring() + L"\\data\\" + std::wstring(name.begin(), name.end());
+    const HANDLE h =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    WriteFile(h, "abc", 3, &n, nullptr);
+    CloseHandle(h);
+  }
+  const auto r = check({listAt("SUMS", md5("abc") + "  sub/x.txt\n" + md5("abc") +
+                                           "  sub\\x.txt\n" + md5("abc") + "  " + thai + "\n")});
+  EXPECT_EQ(r.exitCode, 0) << err();
+  EXPECT_EQ(r.out, outputOf({{"sub/x.txt", "一致"}, {"sub\\x.txt", "一致"}, {u(thai), "一致"}}));
+}
+#endif
+
+#ifndef _WIN32
+// Lists written by the real tools, verified in another folder than the current one; then one
+// file changed and one removed.
+TEST_F(CliCheckTest, ListsWrittenByTheRealTools) {
+  ASSERT_EQ(test::runCommand("bash", {"-c", "command -v rhash"}).exitCode, 0)
+      << "rhash is not installed (scripts/deps.sh installs it)";
+  const std::vector<std::string> plain = {"a b.txt", "\xE4\xB8\xAD\xE6\x96\x87\xE5\x90\x8D.txt",
+                                          "changed.txt", "gone.txt"};
+  // coreutils escapes these in its lists; rhash cannot write them.
+  const std::vector<std::string> odd = {"back\\slash", "new\nline"};
+  for (const auto& names : {plain, odd}) {
+    for (const std::string& n : names) put(n, "content of " + n);
+  }
+  const struct {
+    const char* tool;
+    bool escapes;  // the tool escapes names as coreutils does
+  } tools[] = {
+      {"md5sum", true},
+      {"sha256sum", true},
+      {"sha1sum --tag", true},
+      {"sha512sum", true},
+      {"rhash --sfv", false},
+      {"rhash --bsd --sha256", false},
+      {"rhash --bsd --md5 --crc32", false},
+  };
+  std::vector<std::string> lists;
+  for (const auto& t : tools) {
+    std::vector<std::string> args = {"-c", std::string("cd \"$0\" && ") + t.tool + " -- \"$@\"",
+                                     data};
+    for (const std::string& n : plain) args.push_back(n);
+    if (t.escapes) args.insert(args.end(), odd.begin(), odd.end());
+    const auto made = test::runCommand("bash", args);
+    ASSERT_EQ(made.exitCode, 0) << t.tool;
+    lists.push_back(listAt("list" + std::to_string(lists.size()), made.out));
+  }
+  put("changed.txt", "changed");
+  ASSERT_EQ(std::remove((data + "/gone.txt").c_str()), 0);
+
+  for (size_t i = 0; i < lists.size(); ++i) {
+    SCOPED_TRACE(tools[i].tool);
+    const int perName = std::string(tools[i].tool).find("--crc32") != std::string::npos ? 2 : 1;
+    std::vector<Line> want;
+    for (const std::string& n : plain) {
+      const char* result = n == "changed.txt" ? "不一致" : n == "gone.txt" ? "文件不存在" : "一致";
+      for (int k = 0; k < perName; ++k) want.push_back({n, result});
+    }
+    if (tools[i].escapes)
+      want.insert(want.end(), {{"back\\\\slash", "一致"}, {"new\\nline", "一致"}});
+    const auto r = check({lists[i]});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, outputOf(want));
+  }
+}
+
+// A list of 100,000 lines is read entry by entry: the peak memory of the run grows by about
+// the list's size, not by what its entries and results would take if they were kept.
+TEST_F(CliCheckTest, AListOf100000LinesNeedsAboutItsOwnSizeOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory: its peak is no measure";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory: its peak is no measure";
+#endif
+#endif
+  put("a", "abc");
+  const std::string line = md5("abc") + "  a\n";
+  const Text small = listAt("small.md5", line);
+  std::string many;
+  for (int i = 0; i < 100000; ++i) many += line;
+  const Text large = listAt("large.md5", many);
+
+  // The peak resident size of one run, in KiB, as wait4 tells it for that child alone.
+  const auto peakKib = [&](const Text& list) {
+    const std::string program = test::siblingProgram("sumwarden-cli");
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--check"),
+                               const_cast<char*>("--quiet"), const_cast<char*>(list.c_str()),
+                               nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    struct rusage usage {};
+    EXPECT_EQ(wait4(pid, &status, 0, &usage), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return static_cast<long>(usage.ru_maxrss);
+  };
+  const long base = peakKib(small);
+  const long peak = peakKib(large);
+  const long listKib = static_cast<long>(many.size() / 1024);
+  EXPECT_LE(peak, base + listKib + 1024) << "list " << listKib << " KiB, base " << base << " KiB";
+}
+
+// A stdout that refuses the lines: status 3 and the reason on stderr.
+TEST_F(CliCheckTest, ResultsThatCannotBeWrittenEndWithStatus3) {
+  put("a", "abc");
+  const Text list = listAt("a.md5", md5("abc") + "  a\n");
+  const auto r = test::runCommand(
+      "bash",
+      {"-c", R"(exec "$0" --check "$1" >/dev/full)", test::siblingProgram("sumwarden-cli"), list},
+      {}, errFile());
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(err().find("sumwarden-cli: cannot write the results: "), 0u) << err();
+}
+#endif
+
+}  // namespace
+}  // namespace sw

@@ -1,0 +1,182 @@
+#include "engine/list_check.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "platform/list_paths.h"
+#include "platform/paths.h"
+#include "tests/faulty_files.h"
+#include "tests/test_support.h"
+
+namespace sw {
+namespace {
+
+struct Seen {
+  size_t index;
+  Text shown;
+  CheckResult result;
+  bool operator==(const Seen&) const = default;
+};
+
+void PrintTo(const Seen& s, std::ostream* os) {
+  *os << s.index << " " << toUtf8(s.shown) << " " << static_cast<int>(s.result);
+}
+
+class RecordingSink : public CheckSink {
+ public:
+  void entryChecked(size_t index, const ChecksumEntry&, const Text& shownName,
+                    CheckResult result) override {
+    seen.push_back({index, shownName, result});
+    if (onEntry) onEntry();
+  }
+  std::vector<Seen> seen;
+  std::function<void()> onEntry;
+};
+
+Bytes bytesOf(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
+
+using R = CheckResult;
+
+// A list in a folder of its own, naming files beside it, below it, by an absolute path, and
+// files that differ, are missing or cannot be read; the test runs in another folder.
+class ListCheckTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    listFolder = dir.folder("lists");
+    test::makeFolder(listFolder + pathSeparator() + "sub");
+    test::makeFolder(listFolder + pathSeparator() + "folder");
+    put("a.txt", "abc");
+    put(std::string("sub") + pathSeparator() + "b.txt", "123456789");
+    put("changed.txt", "abd");
+    put("refused.txt", "abc");
+    absolute = dir.write("elsewhere.txt", "abc");
+    listPath = listFolder + pathSeparator() + "SUMS";
+  }
+  void put(const std::string& name, std::string_view bytes) {
+    ASSERT_TRUE(test::writeFile(listFolder + pathSeparator() + name, bytes));
+  }
+  std::string list() const {
+    const std::string md5 = test::digestText(DigestAlgorithm::kMd5, "abc");
+    return md5 + "  a.txt\n" +        // match
+           "SHA256 (sub/b.txt) = " +  // match, "/" joins
+           test::digestText(DigestAlgorithm::kSha256, "123456789") + "\n" +
+           "not a checksum line\n" +       // counted, no entry
+           "changed.txt 352441C2\n" +      // SFV, mismatch
+           md5 + "  missing.txt\n" +       // missing
+           md5 + "  no-folder/x.txt\n" +   // missing
+           md5 + "  refused.txt\n" +       // unreadable
+           md5 + "  folder\n" +            // unreadable
+           md5 + "  " + absolute + "\n" +  // match, absolute
+           "CRC32 (a.txt) = 352441c2\n";   // match
+  }
+  std::vector<Seen> want() const {
+    return {
+        {0, "a.txt", R::kMatch},
+        {1, "sub/b.txt", R::kMatch},
+        {2, "changed.txt", R::kMismatch},
+        {3, "missing.txt", R::kMissing},
+        {4, "no-folder/x.txt", R::kMissing},
+        {5, "refused.txt", R::kUnreadable},
+        {6, "folder", R::kUnreadable},
+        {7, absolute, R::kMatch},
+        {8, "a.txt", R::kMatch},
+    };
+  }
+
+  test::TempDir dir;
+  Text listFolder, listPath, absolute;
+};
+
+TEST_F(ListCheckTest, EveryEntryGetsItsResultInListOrder) {
+  const std::string listed = list();
+  test::FaultyFiles faults(pathFromListName(listPath, "refused.txt", true), "");
+  HashResources resources;
+  SerialHasher hasher(resources);
+  RecordingSink sink;
+  StopMark stop;
+  std::atomic<int32_t> progress{0};
+  const ListCheck check = checkList(listPath, bytesOf(listed), hasher, sink, stop, &progress);
+  EXPECT_EQ(sink.seen, want());
+  EXPECT_EQ(check.counts[R::kMatch], 4u);
+  EXPECT_EQ(check.counts[R::kMismatch], 1u);
+  EXPECT_EQ(check.counts[R::kMissing], 2u);
+  EXPECT_EQ(check.counts[R::kUnreadable], 2u);
+  EXPECT_EQ(check.otherLines, 1u);
+  EXPECT_FALSE(check.stopped);
+  EXPECT_EQ(progress.load(), 100);
+  EXPECT_EQ(toUtf8(checkSummary(check.counts)), "一致4个，不一致1个，文件不存在2个，无法读取2个");
+}
+
+// A hasher that works on two files at once asks for the next file before it hands over the
+// first: the results still come in list order, each for its own entry.
+class TwoAtOnceHasher : public SequenceHasher {
+ public:
+  bool hashAll(const NextRequest& next, const Done& done, const StopMark& stop) override {
+    std::deque<Request> open;
+    while (true) {
+      while (open.size() < 2) {
+        std::optional<Request> r = next();
+        if (!r) break;
+        open.push_back(std::move(*r));
+        maxOpen = std::max(maxOpen, open.size());
+      }
+      if (open.empty()) return true;
+      std::optional<FileHash> hash =
+          hashFile(open.front().path, open.front().algorithms, stop, {}, resources);
+      if (!hash) return false;
+      open.pop_front();
+      done(std::move(*hash));
+    }
+  }
+  HashResources resources;
+  size_t maxOpen = 0;
+};
+
+TEST_F(ListCheckTest, AHasherThatRunsAheadGetsTheSameResults) {
+  test::FaultyFiles faults(pathFromListName(listPath, "refused.txt", true), "");
+  TwoAtOnceHasher hasher;
+  RecordingSink sink;
+  StopMark stop;
+  checkList(listPath, bytesOf(list()), hasher, sink, stop);
+  EXPECT_EQ(sink.seen, want());
+  EXPECT_EQ(hasher.maxOpen, 2u);
+}
+
+TEST_F(ListCheckTest, AStopEndsTheCheckAtTheNextEntry) {
+  HashResources resources;
+  SerialHasher hasher(resources);
+  RecordingSink sink;
+  StopMark stop;
+  sink.onEntry = [&] {
+    if (sink.seen.size() == 2) stop.stop();
+  };
+  std::atomic<int32_t> progress{0};
+  const ListCheck check = checkList(listPath, bytesOf(list()), hasher, sink, stop, &progress);
+  EXPECT_TRUE(check.stopped);
+  EXPECT_EQ(sink.seen.size(), 2u);
+  EXPECT_LT(progress.load(), 100);
+}
+
+TEST_F(ListCheckTest, AListThatCannotBeReadGivesTheReason) {
+  const ListFile missing = readListFile(listFolder + pathSeparator() + "NOSUMS");
+  EXPECT_TRUE(isMissingFileError(missing.error)) << missing.error;
+  const ListFile folder = readListFile(listFolder);
+  EXPECT_NE(folder.error, 0u);
+  EXPECT_FALSE(isMissingFileError(folder.error));
+
+  // A list larger than one read is read whole.
+  const std::string big = test::patternBytes(3 << 20);
+  ASSERT_TRUE(test::writeFile(listPath, big));
+  const ListFile whole = readListFile(listPath);
+  EXPECT_EQ(whole.error, 0u);
+  EXPECT_TRUE(whole.bytes == bytesOf(big));
+}
+
+}  // namespace
+}  // namespace sw
