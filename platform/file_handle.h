@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/sys_error.h"
 #include "base/unique_handle.h"
 
 namespace sw {
@@ -12,9 +13,19 @@ namespace sw {
 struct FileHandleTraits {
   using Handle = intptr_t;
   static Handle invalid() noexcept { return -1; }
-  static void close(Handle handle) noexcept;  // close(2) on POSIX, CloseHandle on Windows
+  // close(2) on POSIX, CloseHandle on Windows: 0, or the reason the system gave for a failed
+  // close. The handle is gone either way.
+  static SysError closeReporting(Handle handle) noexcept;
+  static void close(Handle handle) noexcept { (void)closeReporting(handle); }
 };
 
 using FileHandle = UniqueHandle<FileHandleTraits>;
+
+// Closes the file held now, for a writer that must know whether that went well: a failed close
+// may mean that the last data written never reached the disk. Returns 0, or the reason; 0 when
+// nothing was held. The owner holds nothing afterwards.
+inline SysError closeFile(FileHandle& file) noexcept {
+  return file ? FileHandleTraits::closeReporting(file.release()) : 0;
+}
 
 }  // namespace sw

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace sw {
 
-void FileHandleTraits::close(Handle handle) noexcept {
-  ::close(static_cast<int>(handle));
+// Not asked again after EINTR: Linux has closed the fd by then, and it may already be another's.
+SysError FileHandleTraits::closeReporting(Handle handle) noexcept {
+  return ::close(static_cast<int>(handle)) == 0 ? 0 : static_cast<SysError>(errno);
 }
 
 }  // namespace sw

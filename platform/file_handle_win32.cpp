@@ -4,8 +4,8 @@
 
 namespace sw {
 
-void FileHandleTraits::close(Handle handle) noexcept {
-  CloseHandle(reinterpret_cast<HANDLE>(handle));
+SysError FileHandleTraits::closeReporting(Handle handle) noexcept {
+  return CloseHandle(reinterpret_cast<HANDLE>(handle)) ? 0 : GetLastError();
 }
 
 }  // namespace sw

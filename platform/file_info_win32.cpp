@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/file_info.h"
+#include "platform/win32_handles.h"
 #include "platform/win32_paths.h"
 
 namespace sw {
@@ -36,9 +37,7 @@ std::optional<FileInfo> lookUpWith(const Char* path,
                                    BOOL(WINAPI* attributes)(const Char*, GET_FILEEX_INFO_LEVELS,
                                                             LPVOID)) {
   FindData found;
-  const HANDLE search = findFirst(path, &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    FindClose(search);
+  if (const FindHandle search(findFirst(path, &found)); search) {
     return infoOf(found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow,
                   found.ftLastWriteTime);
   }

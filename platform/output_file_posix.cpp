@@ -4,13 +4,15 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_handle.h"
 #include "platform/output_file.h"
 
 namespace sw {
 
 SysError writeWholeFile(const Text& path, const Bytes& bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return static_cast<SysError>(errno);
+  FileHandle file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!file) return static_cast<SysError>(errno);
+  const int fd = static_cast<int>(file.get());
   SysError error = 0;
   size_t done = 0;
   while (done < bytes.size()) {
@@ -22,8 +24,8 @@ SysError writeWholeFile(const Text& path, const Bytes& bytes) {
     }
     done += static_cast<size_t>(n);
   }
-  if (close(fd) != 0 && error == 0) error = static_cast<SysError>(errno);
-  return error;
+  const SysError closed = closeFile(file);
+  return error != 0 ? error : closed;
 }
 
 Text systemErrorText(SysError error) {

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/file_handle.h"
 #include "platform/output_file.h"
+#include "platform/win32_handles.h"
 
 namespace sw {
 
 SysError writeWholeFile(const Text& path, const Bytes& bytes) {
-  const HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return GetLastError();
+  FileHandle file(reinterpret_cast<intptr_t>(CreateFileA(
+      path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  if (!file) return GetLastError();
+  const HANDLE h = reinterpret_cast<HANDLE>(file.get());
   SysError error = 0;
   size_t done = 0;
   while (done < bytes.size()) {
@@ -25,8 +28,8 @@ SysError writeWholeFile(const Text& path, const Bytes& bytes) {
     }
     done += n;
   }
-  if (!CloseHandle(h) && error == 0) error = GetLastError();
-  return error;
+  const SysError closed = closeFile(file);
+  return error != 0 ? error : closed;
 }
 
 Text systemErrorText(SysError error) {
@@ -34,8 +37,8 @@ Text systemErrorText(SysError error) {
   const DWORD n = FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, error, 0, reinterpret_cast<char*>(&message), 0, nullptr);
+  const LocalMemory owned(message);
   Text text = n > 0 && message != nullptr ? Text(message, n) : Text();
-  LocalFree(message);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
     text.pop_back();
   }
