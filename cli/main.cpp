@@ -15,19 +15,28 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: sumwarden-cli [--no-version] [--no-time] [--no-md5] [--no-sha1] [--no-crc32]\n"
-    "                     [--lowercase] [--] PATH...\n"
+    "                     [--sha256] [--sha512] [--lowercase] [--] PATH...\n"
     "Reports each file's name, path, size, modification time, version fields and its MD5,\n"
-    "SHA-1 and CRC-32. Exit status: 0 when every file was read, 1 when some could not be\n"
-    "read, 2 for a usage error, 3 when the report could not be written.\n";
+    "SHA-1 and CRC-32 (and SHA-256, SHA-512 when asked). Exit status: 0 when every file was\n"
+    "read, 1 when some could not be read, 2 for a usage error, 3 when the report could not be\n"
+    "written.\n";
 
+// The option boxes: the six described ones start checked, an option clears one; the boxes of
+// SHA-256 and SHA-512 start clear, an option checks one.
 struct Flag {
   const char* name;
   sw::OptionBox box;
+  bool checks;
 };
 constexpr Flag kFlags[] = {
-    {"--no-version", sw::OptionBox::kVersion}, {"--no-time", sw::OptionBox::kTime},
-    {"--no-md5", sw::OptionBox::kMd5},         {"--no-sha1", sw::OptionBox::kSha1},
-    {"--no-crc32", sw::OptionBox::kCrc32},     {"--lowercase", sw::OptionBox::kUpperCase},
+    {"--no-version", sw::OptionBox::kVersion, false},
+    {"--no-time", sw::OptionBox::kTime, false},
+    {"--no-md5", sw::OptionBox::kMd5, false},
+    {"--no-sha1", sw::OptionBox::kSha1, false},
+    {"--no-crc32", sw::OptionBox::kCrc32, false},
+    {"--lowercase", sw::OptionBox::kUpperCase, false},
+    {"--sha256", sw::OptionBox::kSha256, true},
+    {"--sha512", sw::OptionBox::kSha512, true},
 };
 
 int usageError(const char* message, const char* arg) {
@@ -52,8 +61,7 @@ int main(int argc, char** argv) {
   sw::labels();
   sw::setBinaryStdout();
 
-  std::array<bool, 6> options;
-  options.fill(true);
+  std::array<bool, sw::kOptionBoxCount> options{true, true, true, true, true, true};
   sw::VerifyJob job;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
@@ -74,7 +82,7 @@ int main(int argc, char** argv) {
     bool known = false;
     for (const Flag& f : kFlags) {
       if (arg == f.name) {
-        options[static_cast<size_t>(f.box) - 1] = false;
+        options[static_cast<size_t>(f.box) - 1] = f.checks;
         known = true;
       }
     }

@@ -66,6 +66,19 @@ TEST_F(CliTest, OptionsClearTheirBoxesAndUnreadableEntriesSetTheStatus) {
                        u("文件尺寸：文件不存在\r\n") + u("CRC32：无法读取\r\n") + "\r\n");
 }
 
+TEST_F(CliTest, Sha256AndSha512OptionsAddTheirLinesAfterCrc32) {
+  const Text path = dir.write("a.txt", "123456789");
+  const auto r = cli({"--no-time", "--no-md5", "--no-sha1", "--sha512", "--sha256", path});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, u("文件名：a.txt\r\n") + u("文件路径：") + path + "\r\n" +
+                       u("文件尺寸：9字节\r\n") + u("CRC32：CBF43926\r\n") +
+                       u("SHA256：15E2B0D3C33891EBB0F1EF609EC419420C20E320CE94C65FBC8C3312448EB225"
+                         "\r\n") +
+                       u("SHA512：D9E6762DD1C8EAF6D61B3C6192FC408D4D6D5F1176D0C29169BC24E71C3F274AD"
+                         "27FCD5811B313D681F7E55EC02D73D499C95455B6B5BB503ACF574FBA8FFE85\r\n") +
+                       "\r\n");
+}
+
 TEST_F(CliTest, UsageErrors) {
   const struct {
     std::vector<std::string> args;
