@@ -50,6 +50,7 @@ sw_layer(sw_engine engine
   engine/crc32.cpp
   engine/crc32_clmul.cpp
   engine/digests.cpp
+  engine/file_batch.cpp
   engine/file_facts.cpp
   engine/file_hash.cpp
   engine/hashing_pass.cpp
