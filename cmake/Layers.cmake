@@ -31,8 +31,8 @@ sw_layer(sw_base base
 
 # platform/: what the OS gives, each part one header with a _posix and a _win32 implementation.
 set(SW_PLATFORM_SOURCES platform/input_file.cpp platform/pe_version.cpp)
-foreach(part IN ITEMS code_page digest file_handle file_info input_file output_file paths
-                     version_info)
+foreach(part IN ITEMS code_page digest file_handle file_info input_file list_style output_file
+                     paths version_info)
   list(APPEND SW_PLATFORM_SOURCES platform/${part}_${SW_PLATFORM}.cpp)
 endforeach()
 if(WIN32)
@@ -56,6 +56,7 @@ sw_layer(sw_engine engine
   engine/hashing_pass.cpp
   engine/helper_thread.cpp
   engine/labels.cpp
+  engine/list_write.cpp
   engine/progress.cpp
   engine/report_text.cpp
   engine/verify_job.cpp
