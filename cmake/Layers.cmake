@@ -31,8 +31,8 @@ sw_layer(sw_base base
 
 # platform/: what the OS gives, each part one header with a _posix and a _win32 implementation.
 set(SW_PLATFORM_SOURCES platform/input_file.cpp platform/pe_version.cpp)
-foreach(part IN ITEMS code_page digest file_handle file_info input_file list_style output_file
-                     paths version_info)
+foreach(part IN ITEMS code_page digest file_handle file_info folder_list input_file list_style
+                     output_file paths version_info)
   list(APPEND SW_PLATFORM_SOURCES platform/${part}_${SW_PLATFORM}.cpp)
 endforeach()
 if(WIN32)
@@ -53,6 +53,7 @@ sw_layer(sw_engine engine
   engine/file_batch.cpp
   engine/file_facts.cpp
   engine/file_hash.cpp
+  engine/folder_walk.cpp
   engine/hashing_pass.cpp
   engine/helper_thread.cpp
   engine/labels.cpp
