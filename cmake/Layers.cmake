@@ -78,7 +78,12 @@ sw_layer(sw_worker worker worker/worker.cpp LINKS sw_engine Threads::Threads)
 
 # cli/: the console front end: the console as the job's window (also linked by its tests), and
 # the program.
-sw_layer(sw_console cli cli/console_window.cpp cli/console_${SW_PLATFORM}.cpp LINKS sw_engine)
+set(SW_CONSOLE_SOURCES cli/arguments.cpp cli/arguments_${SW_PLATFORM}.cpp cli/console_window.cpp
+                       cli/console_${SW_PLATFORM}.cpp cli/format_mode.cpp)
+if(WIN32)
+  set(SW_CONSOLE_LIBRARIES shell32)
+endif()
+sw_layer(sw_console cli ${SW_CONSOLE_SOURCES} LINKS sw_engine ${SW_CONSOLE_LIBRARIES})
 add_executable(sumwarden-cli cli/main.cpp)
 target_link_libraries(sumwarden-cli PRIVATE sw_console)
 target_compile_options(sumwarden-cli PRIVATE ${SW_WARNINGS})
