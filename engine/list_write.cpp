@@ -75,7 +75,9 @@ DigestAlgorithm listAlgorithm(ListFormat format) {
 
 std::string listHeader(ListFormat format, const ListStyle& style) {
   if (format != ListFormat::kSfv) return {};
-  return "; Written by Sumwarden" + std::string(style.lineEnd);
+  std::string header = "; Written by Sumwarden";
+  header += style.lineEnd;
+  return header;
 }
 
 std::optional<std::string> listLine(ListFormat format, std::string_view name,
@@ -86,11 +88,22 @@ std::optional<std::string> listLine(ListFormat format, std::string_view name,
                           .escapeNames = false,
                           .backslashSeparators = style.backslashSeparators};
     bool escaped = false;
-    return listedName(name, plain, &escaped) + " " + upperHex(value) + std::string(style.lineEnd);
+    std::string line = listedName(name, plain, &escaped);
+    line += ' ';
+    line += upperHex(value);
+    line += style.lineEnd;
+    return line;
   }
+  // Built by appending: "\\" + text makes GCC 12 at -O3 warn of an overlapping copy that cannot
+  // happen (-Wrestrict).
   bool escaped = false;
   const std::string listed = listedName(name, style, &escaped);
-  return (escaped ? "\\" : "") + lowerHex(value) + "  " + listed + std::string(style.lineEnd);
+  std::string line = escaped ? "\\" : "";
+  line += lowerHex(value);
+  line += "  ";
+  line += listed;
+  line += style.lineEnd;
+  return line;
 }
 
 }  // namespace sw
