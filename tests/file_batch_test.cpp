@@ -65,7 +65,7 @@ class FileBatchTest : public testing::Test {
     const size_t sizes[] = {0, 1, 9, 4096, 300000, kChunkSize + 12345, 70000, 2};
     std::vector<Item> items;
     for (size_t k = 0; k < std::size(sizes); ++k) {
-      const Text path = dir.write("f" + std::to_string(k),
+      const Text path = dir.write(std::to_string(k) + ".bin",
                                   test::patternBytes(sizes[k], static_cast<uint32_t>(k)));
       items.push_back({path, sets[k % 3]});
     }
@@ -108,7 +108,7 @@ TEST_F(FileBatchTest, GivesWhatOneFileAtATimeGivesInListOrder) {
     EXPECT_EQ(batch.order, inOrder);
     ASSERT_EQ(batch.results.size(), items.size());
     for (size_t i = 0; i < items.size(); ++i) {
-      SCOPED_TRACE("item " + std::to_string(i));
+      SCOPED_TRACE(std::to_string(i) + ". item");
       expectSameHash(batch.results[i], want[i]);
     }
     EXPECT_FALSE(batch.aheadOfWindow());
