@@ -1,9 +1,6 @@
 // The owners of the Win32 handles the program holds, one kind each: each closes what it holds
 // when it goes (base/unique_handle.h). Files are FileHandle (platform/file_handle.h). Only
 // Windows code includes this header.
-//
-// The OLE initialisation of a thread and an open clipboard belong to the thread that made them,
-// so their owners are scopes that neither copy nor move.
 #pragma once
 
 #include <ole2.h>
@@ -21,31 +18,23 @@ struct FindHandleTraits {
 };
 using FindHandle = UniqueHandle<FindHandleTraits>;
 
+// A kind that null marks as nothing, and that one function of the system closes.
+template <typename Kind, auto closeFunction>
+struct NullMeansNoneTraits {
+  using Handle = Kind;
+  static Handle invalid() noexcept { return nullptr; }
+  static void close(Handle handle) noexcept { closeFunction(handle); }
+};
+
 // A GDI object: a font, a brush, a bitmap.
 template <typename Object>
-struct GdiObjectTraits {
-  using Handle = Object;
-  static Handle invalid() noexcept { return nullptr; }
-  static void close(Handle handle) noexcept { DeleteObject(handle); }
-};
-template <typename Object>
-using GdiObject = UniqueHandle<GdiObjectTraits<Object>>;
+using GdiObject = UniqueHandle<NullMeansNoneTraits<Object, &DeleteObject>>;
 
 // Memory of GlobalAlloc. Memory handed to the clipboard belongs to it: release() it then.
-struct GlobalMemoryTraits {
-  using Handle = HGLOBAL;
-  static Handle invalid() noexcept { return nullptr; }
-  static void close(Handle handle) noexcept { GlobalFree(handle); }
-};
-using GlobalMemory = UniqueHandle<GlobalMemoryTraits>;
+using GlobalMemory = UniqueHandle<NullMeansNoneTraits<HGLOBAL, &GlobalFree>>;
 
 // Memory of LocalAlloc, as FormatMessage gives it.
-struct LocalMemoryTraits {
-  using Handle = HLOCAL;
-  static Handle invalid() noexcept { return nullptr; }
-  static void close(Handle handle) noexcept { LocalFree(handle); }
-};
-using LocalMemory = UniqueHandle<LocalMemoryTraits>;
+using LocalMemory = UniqueHandle<NullMeansNoneTraits<HLOCAL, &LocalFree>>;
 
 // One reference to a COM object: the owner releases it once.
 template <typename Interface>
@@ -57,38 +46,28 @@ struct ComTraits {
 template <typename Interface>
 using ComPtr = UniqueHandle<ComTraits<Interface>>;
 
-// OLE on the calling thread (drag and drop needs it), from construction to destruction. When
-// the initialisation fails there is nothing to undo.
-class OleScope {
- public:
-  OleScope() noexcept : initialised_(SUCCEEDED(OleInitialize(nullptr))) {}
-  ~OleScope() {
-    if (initialised_) OleUninitialize();
-  }
-  OleScope(const OleScope&) = delete;
-  OleScope& operator=(const OleScope&) = delete;
-
-  bool initialised() const noexcept { return initialised_; }
-
- private:
-  bool initialised_;
+// A state that the calling thread has entered and must leave again, such as OLE or an open
+// clipboard: the "handle" is true while there is one to leave. It is left by the thread that
+// entered it, so its owner never passes to another thread.
+template <auto leave>
+struct ThreadStateTraits {
+  using Handle = bool;
+  static Handle invalid() noexcept { return false; }
+  static void close(Handle) noexcept { leave(); }
 };
 
-// The clipboard, opened by the calling thread for owner (null: for no window) and closed when
-// the scope ends; isOpen() is false when another program holds it.
-class ClipboardScope {
- public:
-  explicit ClipboardScope(HWND owner) noexcept : open_(OpenClipboard(owner) != FALSE) {}
-  ~ClipboardScope() {
-    if (open_) CloseClipboard();
-  }
-  ClipboardScope(const ClipboardScope&) = delete;
-  ClipboardScope& operator=(const ClipboardScope&) = delete;
+// OLE on the calling thread (drag and drop needs it). When the initialisation fails there is
+// nothing to undo.
+using OleScope = UniqueHandle<ThreadStateTraits<&OleUninitialize>>;
+inline OleScope initialiseOle() noexcept {
+  return OleScope(SUCCEEDED(OleInitialize(nullptr)));
+}
 
-  bool isOpen() const noexcept { return open_; }
-
- private:
-  bool open_;
-};
+// The clipboard, opened by the calling thread for owner (null: for no window); it holds nothing
+// when another program holds the clipboard.
+using ClipboardScope = UniqueHandle<ThreadStateTraits<&CloseClipboard>>;
+inline ClipboardScope openClipboard(HWND owner) noexcept {
+  return ClipboardScope(OpenClipboard(owner) != FALSE);
+}
 
 }  // namespace sw
