@@ -32,7 +32,10 @@ std::wstring wideFromAnsi(const Text& text) {
 }
 
 std::optional<std::wstring> longPathForm(const Text& path) {
-  std::wstring wide = wideFromAnsi(path);
+  return longPathForm(wideFromAnsi(path));
+}
+
+std::optional<std::wstring> longPathForm(const std::wstring& wide) {
   if (wide.size() < MAX_PATH || wide.rfind(L"\\\\?\\", 0) == 0) return std::nullopt;
   const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (n == 0) return std::nullopt;

@@ -16,6 +16,7 @@ std::wstring wideFromAnsi(const Text& text);
 // \\?\UNC\server\share\...) that the wide file functions take without a length limit;
 // nullopt for a shorter path, which the ANSI functions take as it is.
 std::optional<std::wstring> longPathForm(const Text& path);
+std::optional<std::wstring> longPathForm(const std::wstring& path);
 
 // The path as an ANSI text that names the same file: the path itself when the code page can
 // hold every character of it, else its short (8.3) form. Without a short form, the nearest
