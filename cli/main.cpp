@@ -137,10 +137,11 @@ int main(int argc, char** argv) {
   sw::initCodePage();
   sw::labels();
   sw::setBinaryStdout();
-  if (sw::asksForCheckMode(argc, argv)) return sw::runCheckMode(argc, argv, kUsage);
+  const std::vector<sw::NamedPath> args = sw::commandArguments(argc, argv);
+  if (sw::asksForCheckMode(args)) return sw::runCheckMode(args, kUsage);
 
   CommandLine cl;
-  if (const int status = parse(sw::commandArguments(argc, argv), cl); status != 0) return status;
+  if (const int status = parse(args, cl); status != 0) return status;
   if (cl.help) {
     sw::SysError error = sw::writeStream(stdout, kUsage);
     if (error == 0) error = sw::flushStream(stdout);

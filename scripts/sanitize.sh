@@ -50,7 +50,7 @@ cmake --build --preset tsan
 echo "== tsan: the job, worker, batch and stop tests"
 set +e
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:log_path=$reports/tsan \
-  build/tsan/bin/engine_tests --gtest_filter='Worker*:VerifyJob*:FileBatch*:*Stop*'
+  build/tsan/bin/engine_tests --gtest_filter='Worker*:VerifyJob*:FileBatch*:ListCheck*:*Stop*'
 [ $? -eq 0 ] || status=1
 set -e
 check_reports || status=1
