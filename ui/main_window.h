@@ -15,6 +15,7 @@
 #include "intake/drop_target_win32.h"
 #include "platform/win32_handles.h"
 #include "ui/dpi.h"
+#include "ui/gui_window_ops.h"
 #include "ui/report_box.h"
 #include "ui/window_fonts.h"
 #include "ui/window_layout.h"
@@ -49,8 +50,12 @@ class MainWindow {
   // dispatch. The program's message loop and the window tests' pump both use it.
   void dispatch(MSG& message);
 
-  // Waits at most that long for the last worker to end, answering the calls it sends
-  // meanwhile; true when it has ended. Used after the window has been destroyed.
+  // True while calls of the worker wait to be carried out (a kMsgWorkerCalls message is then
+  // on its way to the window).
+  bool workerCallsWaiting() { return calls_->waiting(); }
+
+  // Waits at most that long for the last worker to end; true when it has ended. Used after the
+  // window has been destroyed. (The worker never waits for this thread.)
   bool waitForWorker(DWORD milliseconds);
   static constexpr DWORD kWorkerEndWait = 2000;
 
@@ -81,6 +86,7 @@ class MainWindow {
 
   // The WindowOps that the worker's calls come to on the window thread (ui/gui_window_ops.h).
   class ControlOps;
+  void carryOutWorkerCalls(std::vector<TellCall> calls);
 
   WindowSeams seams_;
   bool quitOnDestroy_;
@@ -91,6 +97,9 @@ class MainWindow {
   Text saveFileName_;
   ComPtr<FileDropTarget> dropTarget_;
   std::unique_ptr<ReportBox> report_;
+  // Shared with the runs' GuiWindowOps, which may outlive the window.
+  std::shared_ptr<WorkerCallQueue> calls_;
+  std::shared_ptr<OptionMirror> boxes_ = std::make_shared<OptionMirror>();
   std::unique_ptr<VerifyJob> job_;
   std::unique_ptr<WorkerControl> worker_;
 };
