@@ -52,7 +52,7 @@ class MainWindow {
 
   // True while calls of the worker wait to be carried out (a kMsgWorkerCalls message is then
   // on its way to the window).
-  bool workerCallsWaiting() { return calls_->waiting(); }
+  bool workerCallsWaiting() { return calls_ && calls_->waiting(); }
 
   // Waits at most that long for the last worker to end; true when it has ended. Used after the
   // window has been destroyed. (The worker never waits for this thread.)
