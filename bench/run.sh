@@ -67,8 +67,8 @@ head -c "${big_mib}M" /dev/urandom >"$big"
 mkdir "$tmp/small" "$tmp/medium" "$tmp/gui-few" "$tmp/gui-many"
 head -c $((small_count * 4096)) /dev/urandom | split -b 4096 -a 5 -d - "$tmp/small/f"
 head -c $((medium_count << 20)) /dev/urandom | split -b 1M -a 5 -d - "$tmp/medium/f"
-head -c $((gui_few * 100)) /dev/urandom | split -b 100 -a 5 -d - "$tmp/gui-few/f"
-head -c $((gui_many * 100)) /dev/urandom | split -b 100 -a 5 -d - "$tmp/gui-many/f"
+head -c $((gui_few * 2048)) /dev/urandom | split -b 2048 -a 5 -d - "$tmp/gui-few/f"
+head -c $((gui_many * 2048)) /dev/urandom | split -b 2048 -a 5 -d - "$tmp/gui-many/f"
 small=("$tmp"/small/*)
 medium=("$tmp"/medium/*)
 # Paths in a folder that does not exist.
@@ -86,7 +86,7 @@ sync
 find "$tmp" -type f -exec cat {} + >/dev/null
 echo "made in $(($(date +%s) - data_start)) s: ${big_mib} MiB file, $small_count x 4 KiB," \
   "$medium_count x 1 MiB, $missing_few/$missing_many missing paths," \
-  "$gui_few/$gui_many x 100 B for the window"
+  "$gui_few/$gui_many x 2 KiB for the window"
 
 # Writes one command's arguments (NUL-ended) to a file and adds NAME=FILE to specs.
 specs=()
@@ -145,7 +145,7 @@ start_wine "${BENCH_WINEPREFIX:-$root/build/bench-wineprefix}"
 scripts/wine-run.sh "$window_bench" "Z:${tmp//\//\\}\\gui-warm.lst" >/dev/null
 add "window-$gui_few" "$root/scripts/wine-run.sh" "$window_bench" "Z:${tmp//\//\\}\\gui-few.lst"
 add "window-$gui_many" "$root/scripts/wine-run.sh" "$window_bench" "Z:${tmp//\//\\}\\gui-many.lst"
-measure --group e --title "window report over small files (in-process, under Wine)" \
+measure --group e --title "window report over files of 2 KiB, click to caption (in-process, under Wine)" \
   --self-timed --warmup 0 --budget "$gui_budget"
 echo
 
@@ -153,8 +153,11 @@ echo "== crc32_bench"
 build/bench-native/bin/crc32_bench 3
 echo
 
+# The window: the run over 1,000 files within 2.5 s, and 5 times as many files within 5.5 times
+# that (scaled alike for other sizes); the growth to 10 times as many within 12 times.
 gui_scale=$(python3 -c "print(10 / ($gui_many / $gui_few))")
-gui_target=$(python3 -c "print(round(12 / $gui_scale, 3))")
+gui_target=$(python3 -c "print(round(5.5 * ($gui_many / $gui_few) / 5, 3))")
+gui_limit=$([ "$gui_few" = 1000 ] && echo 2.5 || echo -)
 echo "== summary"
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
 ram=$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
@@ -178,6 +181,7 @@ python3 bench/stats.py table --db "$db" --rss-limit 64 --rss-prefix cli \
   --ratio "f|cli --format / sha256sum|cli-list|sha256sum|-" \
   --ratio "f|cli --format / one thread|cli-list|one-thread|-" \
   --ratio "e|t($gui_many) / t($gui_few)|window-$gui_many|window-$gui_few|$gui_target" \
-  --ratio "e|same, normalised to 10x entries|window-$gui_many|window-$gui_few|12|$gui_scale"
+  --ratio "e|same, normalised to 10x entries|window-$gui_many|window-$gui_few|12|$gui_scale" \
+  --limit "e|t($gui_few), from the click to the caption|window-$gui_few|$gui_limit"
 echo
 echo "bench/run.sh took $(($(date +%s) - script_start)) s"
