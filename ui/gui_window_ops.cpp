@@ -48,7 +48,8 @@ void OptionMirror::set(OptionBox box, bool checked) {
 bool WorkerCallQueue::add(TellCall call, const StopMark& stop) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (stop.stopped() || window_ == nullptr) return false;
-  if (calls_.empty()) PostMessageA(window_, kMsgWorkerCalls, 0, 0);
+  // One wake-up for everything queued until the window takes it (another if posting failed).
+  if (!woken_) woken_ = PostMessageA(window_, kMsgWorkerCalls, 0, 0) != FALSE;
   size_t* at = nullptr;
   if (call.kind == TellCall::Kind::kBar && call.which >= 1 && call.which <= 2) {
     at = &barAt_[static_cast<size_t>(call.which) - 1];
@@ -70,6 +71,7 @@ bool WorkerCallQueue::add(TellCall call, const StopMark& stop) {
 std::vector<TellCall> WorkerCallQueue::takeLocked() {
   barAt_ = {kNone, kNone};
   timerAt_ = kNone;
+  woken_ = false;
   return std::exchange(calls_, {});
 }
 

@@ -78,6 +78,7 @@ class WorkerCallQueue {
   std::vector<TellCall> calls_;
   std::array<size_t, 2> barAt_{kNone, kNone};  // the queued position of each Bar
   size_t timerAt_ = kNone;
+  bool woken_ = false;  // a kMsgWorkerCalls is on its way
 };
 
 // The worker's side of one run. Used by the worker thread only.
