@@ -47,7 +47,7 @@ build_or_show() {
 }
 cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release -DSW_BUILD_TESTS=OFF \
   -DSW_BUILD_BENCH=ON -DSW_WERROR=OFF >/dev/null
-build_or_show build/bench-native sumwarden-cli crc32_bench
+build_or_show build/bench-native sumwarden-cli crc32_bench list_bench
 cmake -S . -B build/bench-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DSW_BUILD_TESTS=OFF -DSW_BUILD_BENCH=ON -DSW_WERROR=OFF >/dev/null
 build_or_show build/bench-windows window_bench
@@ -125,6 +125,13 @@ add md5sum md5sum "${medium[@]}"
 measure --group c --title "$medium_count files of 1 MiB"
 echo
 
+# Lists: the batch's two threads against one (list_bench 1) and against coreutils.
+add cli-list "$cli" --format=sha256sum "${medium[@]}"
+add one-thread build/bench-native/bin/list_bench 1 sha256sum "${medium[@]}"
+add sha256sum sha256sum "${medium[@]}"
+measure --group f --title "sha256sum list of $medium_count files of 1 MiB"
+echo
+
 add "cli-$missing_few" "$cli" "${missing[@]:0:missing_few}"
 add "cli-$missing_many" "$cli" "${missing[@]}"
 measure --group d --title "console report over missing paths" \
@@ -168,6 +175,8 @@ python3 bench/stats.py table --db "$db" --rss-limit 64 --rss-prefix cli \
   --ratio "c|cli / rhash|cli|rhash|0.60" \
   --ratio "c|cli / md5sum|cli|md5sum|-" \
   --ratio "d|t($missing_many) / t($missing_few)|cli-$missing_many|cli-$missing_few|12" \
+  --ratio "f|cli --format / sha256sum|cli-list|sha256sum|-" \
+  --ratio "f|cli --format / one thread|cli-list|one-thread|-" \
   --ratio "e|t($gui_many) / t($gui_few)|window-$gui_many|window-$gui_few|$gui_target" \
   --ratio "e|same, normalised to 10x entries|window-$gui_many|window-$gui_few|12|$gui_scale"
 echo

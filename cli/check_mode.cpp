@@ -22,18 +22,19 @@ bool isCheckFlag(std::string_view arg) {
 }
 
 // Fills args; on a usage error returns its message (and the argument it names, if any).
-const char* parseArguments(int argc, char** argv, CheckArguments* args, const char** named) {
+const char* parseArguments(const std::vector<NamedPath>& given, CheckArguments* args,
+                           const char** named) {
   bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  for (const NamedPath& a : given) {
+    const std::string_view arg = a.utf8;
     if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-      args->lists.emplace_back(arg);
+      args->lists.push_back(a.path);
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--quiet") {
       args->quiet = true;
     } else if (!isCheckFlag(arg)) {
-      *named = argv[i];
+      *named = a.path.c_str();
       return "unknown option with --check: ";
     }
   }
@@ -105,19 +106,19 @@ bool checkOneList(const Text& list, SequenceHasher& hasher, ConsoleSink& sink, S
 
 }  // namespace
 
-bool asksForCheckMode(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+bool asksForCheckMode(const std::vector<NamedPath>& args) {
+  for (const NamedPath& a : args) {
+    const std::string_view arg = a.utf8;
     if (arg == "--") return false;
     if (isCheckFlag(arg)) return true;
   }
   return false;
 }
 
-int runCheckMode(int argc, char** argv, const char* usage) {
+int runCheckMode(const std::vector<NamedPath>& given, const char* usage) {
   CheckArguments args;
   const char* named = "";
-  if (const char* error = parseArguments(argc, argv, &args, &named)) {
+  if (const char* error = parseArguments(given, &args, &named)) {
     std::fprintf(stderr, "sumwarden-cli: %s%s\n%s", error, named, usage);
     return 2;
   }
@@ -126,8 +127,7 @@ int runCheckMode(int argc, char** argv, const char* usage) {
   std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
   StopMark stop;
   ConsoleSink sink(stdout, args.quiet, stop);
-  HashResources resources;
-  SerialHasher hasher(resources);
+  ParallelHasher hasher;
   CheckCounts counts;
   bool listFailed = false;
   for (const Text& list : args.lists) {

@@ -4,15 +4,19 @@
 // leaves out the lines of entries that match. One summary line over all lists follows on stderr.
 #pragma once
 
+#include <vector>
+
+#include "platform/named_path.h"
+
 namespace sw {
 
 // True when the arguments before a "--" hold -c or --check.
-bool asksForCheckMode(int argc, char** argv);
+bool asksForCheckMode(const std::vector<NamedPath>& args);
 
-// Runs the mode over the arguments and returns the exit status: 0 when every entry matched, 1
-// when some did not, is missing or could not be read, 2 for a usage error (usage: the text
-// printed after the message), a list that cannot be read or one without any checksum line, 3
-// when the results cannot be written.
-int runCheckMode(int argc, char** argv, const char* usage);
+// Runs the mode over the arguments (those after the program's name) and returns the exit status: 0
+// when every entry matched, 1 when some did not, is missing or could not be read, 2 for a usage
+// error (usage: the text printed after the message), a list that cannot be read or one without any
+// checksum line, 3 when the results cannot be written.
+int runCheckMode(const std::vector<NamedPath>& args, const char* usage);
 
 }  // namespace sw

@@ -1,5 +1,6 @@
 #include "cli/console_window.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "cli/console.h"
@@ -8,9 +9,10 @@
 
 namespace sw {
 
-ConsoleWindow::ConsoleWindow(const VerifyJob& job, const std::array<bool, 6>& options,
-                             std::FILE* report, std::FILE* progress, StopMark& stop)
-    : job_(job), options_(options), report_(report), progress_(progress), stop_(stop) {
+ConsoleWindow::ConsoleWindow(const VerifyJob& job, std::span<const bool> options, std::FILE* report,
+                             std::FILE* progress, StopMark& stop)
+    : job_(job), report_(report), progress_(progress), stop_(stop) {
+  std::copy_n(options.begin(), std::min(options.size(), options_.size()), options_.begin());
   if (progress_ != nullptr) timer_ = std::thread([this] { tick(); });
 }
 
@@ -25,7 +27,8 @@ void ConsoleWindow::appendReport(const Text& text) {
 void ConsoleWindow::setBarPosition(Bar, int32_t) {}
 
 bool ConsoleWindow::isChecked(OptionBox box) {
-  return options_[static_cast<size_t>(box) - 1];
+  const auto number = static_cast<size_t>(box);
+  return number >= 1 && number <= options_.size() && options_[number - 1];
 }
 
 void ConsoleWindow::setTimerPeriod(int32_t milliseconds) {

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <span>
 #include <thread>
 
 #include "engine/stop_mark.h"
@@ -21,8 +22,9 @@ namespace sw {
 
 class ConsoleWindow : public WindowOps {
  public:
-  // options[i] is the checked state of 选择框(i + 1).
-  ConsoleWindow(const VerifyJob& job, const std::array<bool, 6>& options, std::FILE* report,
+  // options[i] is the checked state of the box OptionBox(i + 1); the boxes after the last one
+  // given are clear.
+  ConsoleWindow(const VerifyJob& job, std::span<const bool> options, std::FILE* report,
                 std::FILE* progress, StopMark& stop);
   ~ConsoleWindow() override;
 
@@ -45,7 +47,7 @@ class ConsoleWindow : public WindowOps {
   void noteWrite(SysError error);
 
   const VerifyJob& job_;
-  std::array<bool, 6> options_;
+  std::array<bool, kOptionBoxCount> options_{};
   std::FILE* report_;
   std::FILE* progress_;  // null when progress is not shown
   StopMark& stop_;

@@ -1,12 +1,16 @@
-// sumwarden-cli: one run of the job over the paths on the command line, its report on stdout.
+// sumwarden-cli: one run of the job over the paths on the command line, its report on stdout;
+// or, with --format, a checksum list of those files.
 #include <array>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string_view>
+#include <vector>
 
+#include "cli/arguments.h"
 #include "cli/check_mode.h"
 #include "cli/console.h"
 #include "cli/console_window.h"
+#include "cli/format_mode.h"
 #include "engine/labels.h"
 #include "engine/verify_job.h"
 #include "platform/code_page.h"
@@ -16,10 +20,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: sumwarden-cli [--no-version] [--no-time] [--no-md5] [--no-sha1] [--no-crc32]\n"
-    "                     [--lowercase] [--] PATH...\n"
+    "                     [--sha256] [--sha512] [--lowercase] [-r] [--] PATH...\n"
+    "       sumwarden-cli --format=md5sum|sha1sum|sha256sum|sha512sum|sfv [-r] [--] PATH...\n"
     "Reports each file's name, path, size, modification time, version fields and its MD5,\n"
-    "SHA-1 and CRC-32. Exit status: 0 when every file was read, 1 when some could not be\n"
-    "read, 2 for a usage error, 3 when the report could not be written.\n"
+    "SHA-1 and CRC-32 (and SHA-256, SHA-512 when asked); or, with --format, writes a checksum\n"
+    "list of the files in UTF-8, one line a file that could be read.\n"
+    "  -r, --recursive  a folder stands for the files below it, in name order\n"
+    "Exit status: 0 when every file was read, 1 when some could not be read, 2 for a usage\n"
+    "error, 3 when the output could not be written.\n"
     "\n"
     "usage: sumwarden-cli -c|--check [--quiet] [--] LIST...\n"
     "Verifies checksum lists (md5sum style, BSD tags, SFV): one line per entry, its name and\n"
@@ -28,19 +36,71 @@ constexpr const char* kUsage =
     "matched, 1 when some did not, 2 for a usage error or a list that cannot be read or holds\n"
     "no checksum line, 3 when the results could not be written.\n";
 
+// The option boxes: the six described ones start checked, an option clears one; the boxes of
+// SHA-256 and SHA-512 start clear, an option checks one.
 struct Flag {
   const char* name;
   sw::OptionBox box;
+  bool checks;
 };
 constexpr Flag kFlags[] = {
-    {"--no-version", sw::OptionBox::kVersion}, {"--no-time", sw::OptionBox::kTime},
-    {"--no-md5", sw::OptionBox::kMd5},         {"--no-sha1", sw::OptionBox::kSha1},
-    {"--no-crc32", sw::OptionBox::kCrc32},     {"--lowercase", sw::OptionBox::kUpperCase},
+    {"--no-version", sw::OptionBox::kVersion, false},
+    {"--no-time", sw::OptionBox::kTime, false},
+    {"--no-md5", sw::OptionBox::kMd5, false},
+    {"--no-sha1", sw::OptionBox::kSha1, false},
+    {"--no-crc32", sw::OptionBox::kCrc32, false},
+    {"--lowercase", sw::OptionBox::kUpperCase, false},
+    {"--sha256", sw::OptionBox::kSha256, true},
+    {"--sha512", sw::OptionBox::kSha512, true},
 };
 
-int usageError(const char* message, const char* arg) {
-  std::fprintf(stderr, "sumwarden-cli: %s%s\n%s", message, arg, kUsage);
+constexpr std::string_view kFormatOption = "--format=";
+
+struct CommandLine {
+  std::array<bool, sw::kOptionBoxCount> options{true, true, true, true, true, true};
+  bool reportOption = false;  // one of kFlags was given
+  std::optional<sw::ListFormat> format;
+  bool recursive = false;
+  bool help = false;
+  std::vector<sw::NamedPath> paths;
+};
+
+int usageError(const char* message, const std::string& arg) {
+  std::fprintf(stderr, "sumwarden-cli: %s%s\n%s", message, arg.c_str(), kUsage);
   return 2;
+}
+
+// Reads the arguments into cl; 0, or the exit status of a usage error.
+int parse(const std::vector<sw::NamedPath>& args, CommandLine& cl) {
+  bool optionsEnded = false;
+  for (const sw::NamedPath& a : args) {
+    const std::string_view arg = a.utf8;
+    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      cl.paths.push_back(a);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      cl.help = true;
+      return 0;
+    } else if (arg == "-r" || arg == "--recursive") {
+      cl.recursive = true;
+    } else if (arg.starts_with(kFormatOption)) {
+      cl.format = sw::listFormatNamed(arg.substr(kFormatOption.size()));
+      if (!cl.format) return usageError("unknown list format ", a.path);
+    } else {
+      const Flag* flag = nullptr;
+      for (const Flag& f : kFlags) {
+        if (arg == f.name) flag = &f;
+      }
+      if (flag == nullptr) return usageError("unknown option ", a.path);
+      cl.options[static_cast<size_t>(flag->box) - 1] = flag->checks;
+      cl.reportOption = true;
+    }
+  }
+  if (cl.paths.empty()) return usageError("no path given", "");
+  if (cl.format && cl.reportOption)
+    return usageError("the report's options do not go with --format", "");
+  return 0;
 }
 
 // Stdout refused a write: the reason goes to stderr, except when the reader of a pipe has gone,
@@ -53,50 +113,45 @@ int writeFailed(const char* what, sw::SysError error) {
   return 3;
 }
 
+int writeReport(const CommandLine& cl, std::vector<sw::NamedPath> files, int problems) {
+  sw::VerifyJob job;
+  for (sw::NamedPath& f : files) job.fileList.push_back(std::move(f.path));
+  sw::StopMark stop;
+  sw::ConsoleWindow window(job, cl.options, stdout, sw::stderrIsTerminal() ? stderr : nullptr,
+                           stop);
+  sw::runVerifyJob(job, window, stop);
+  window.finish();
+  if (window.writeError() != 0) return writeFailed("the report", window.writeError());
+  return job.unreadableEntries == 0 && problems == 0 ? 0 : 1;
+}
+
+int writeList(sw::ListFormat format, const std::vector<sw::NamedPath>& files, int problems) {
+  const sw::ListOutcome outcome = sw::writeChecksumList(format, files, stdout);
+  if (outcome.writeError != 0) return writeFailed("the list", outcome.writeError);
+  return outcome.unwritten == 0 && problems == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   sw::initCodePage();
   sw::labels();
   sw::setBinaryStdout();
-  if (sw::asksForCheckMode(argc, argv)) return sw::runCheckMode(argc, argv, kUsage);
+  const std::vector<sw::NamedPath> args = sw::commandArguments(argc, argv);
+  if (sw::asksForCheckMode(args)) return sw::runCheckMode(args, kUsage);
 
-  std::array<bool, 6> options;
-  options.fill(true);
-  sw::VerifyJob job;
-  bool optionsEnded = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-      job.fileList.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      sw::SysError error = sw::writeStream(stdout, kUsage);
-      if (error == 0) error = sw::flushStream(stdout);
-      return error == 0 ? 0 : writeFailed("the usage text", error);
-    }
-    bool known = false;
-    for (const Flag& f : kFlags) {
-      if (arg == f.name) {
-        options[static_cast<size_t>(f.box) - 1] = false;
-        known = true;
-      }
-    }
-    if (!known) return usageError("unknown option ", argv[i]);
+  CommandLine cl;
+  if (const int status = parse(args, cl); status != 0) return status;
+  if (cl.help) {
+    sw::SysError error = sw::writeStream(stdout, kUsage);
+    if (error == 0) error = sw::flushStream(stdout);
+    return error == 0 ? 0 : writeFailed("the usage text", error);
   }
-  if (job.fileList.empty()) return usageError("no path given", "");
 
-  static char reportBuffer[1 << 16];
-  std::setvbuf(stdout, reportBuffer, _IOFBF, sizeof reportBuffer);
-  sw::StopMark stop;
-  sw::ConsoleWindow window(job, options, stdout, sw::stderrIsTerminal() ? stderr : nullptr, stop);
-  sw::runVerifyJob(job, window, stop);
-  window.finish();
-  if (window.writeError() != 0) return writeFailed("the report", window.writeError());
-  return job.unreadableEntries == 0 ? 0 : 1;
+  static char outputBuffer[1 << 16];
+  std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  int problems = 0;
+  std::vector<sw::NamedPath> files = sw::filesToRead(cl.paths, cl.recursive, &problems);
+  if (cl.format) return writeList(*cl.format, files, problems);
+  return writeReport(cl, std::move(files), problems);
 }

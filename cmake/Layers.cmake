@@ -31,8 +31,8 @@ sw_layer(sw_base base
 
 # platform/: what the OS gives, each part one header with a _posix and a _win32 implementation.
 set(SW_PLATFORM_SOURCES platform/input_file.cpp platform/pe_version.cpp)
-foreach(part IN ITEMS code_page digest file_handle file_info input_file list_paths output_file
-                     paths version_info)
+foreach(part IN ITEMS code_page digest file_handle file_info folder_list input_file list_paths
+                     list_style output_file paths version_info)
   list(APPEND SW_PLATFORM_SOURCES platform/${part}_${SW_PLATFORM}.cpp)
 endforeach()
 if(WIN32)
@@ -51,12 +51,15 @@ sw_layer(sw_engine engine
   engine/crc32.cpp
   engine/crc32_clmul.cpp
   engine/digests.cpp
+  engine/file_batch.cpp
   engine/file_facts.cpp
   engine/file_hash.cpp
+  engine/folder_walk.cpp
   engine/hashing_pass.cpp
   engine/helper_thread.cpp
   engine/labels.cpp
   engine/list_check.cpp
+  engine/list_write.cpp
   engine/progress.cpp
   engine/report_text.cpp
   engine/verify_job.cpp
@@ -78,8 +81,12 @@ sw_layer(sw_worker worker worker/list_worker.cpp worker/worker.cpp LINKS sw_engi
 
 # cli/: the console front end: the console as the job's window (also linked by its tests), and
 # the program.
-sw_layer(sw_console cli cli/check_mode.cpp cli/console_window.cpp cli/console_${SW_PLATFORM}.cpp
-         LINKS sw_engine)
+set(SW_CONSOLE_SOURCES cli/arguments.cpp cli/check_mode.cpp cli/arguments_${SW_PLATFORM}.cpp cli/console_window.cpp
+                       cli/console_${SW_PLATFORM}.cpp cli/format_mode.cpp)
+if(WIN32)
+  set(SW_CONSOLE_LIBRARIES shell32)
+endif()
+sw_layer(sw_console cli ${SW_CONSOLE_SOURCES} LINKS sw_engine ${SW_CONSOLE_LIBRARIES})
 add_executable(sumwarden-cli cli/main.cpp)
 target_link_libraries(sumwarden-cli PRIVATE sw_console)
 target_compile_options(sumwarden-cli PRIVATE ${SW_WARNINGS})

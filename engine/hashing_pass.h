@@ -22,6 +22,8 @@ inline constexpr ReportDigest kReportDigests[] = {
     {OptionBox::kMd5, DigestAlgorithm::kMd5, &VerifyJob::md5Text, &Labels::md5},
     {OptionBox::kSha1, DigestAlgorithm::kSha1, &VerifyJob::sha1Text, &Labels::sha1},
     {OptionBox::kCrc32, DigestAlgorithm::kCrc32, &VerifyJob::crcText, &Labels::crc32},
+    {OptionBox::kSha256, DigestAlgorithm::kSha256, &VerifyJob::sha256Text, &Labels::sha256},
+    {OptionBox::kSha512, DigestAlgorithm::kSha512, &VerifyJob::sha512Text, &Labels::sha512},
 };
 
 // Hashes entry job.currentIndex of job.fileList with the digests whose boxes are checked as it

@@ -18,6 +18,8 @@ Labels convert() {
   l.md5 = fromUtf8("MD5：");
   l.sha1 = fromUtf8("SHA1：");
   l.crc32 = fromUtf8("CRC32：");
+  l.sha256 = fromUtf8("SHA256：");
+  l.sha512 = fromUtf8("SHA512：");
   l.missing = fromUtf8("文件不存在");
   l.unreadable = fromUtf8("无法读取");
   l.appName = "Sumwarden";

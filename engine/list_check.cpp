@@ -41,16 +41,6 @@ Text checkSummary(const CheckCounts& counts) {
   return out;
 }
 
-bool SerialHasher::hashAll(const NextRequest& next, const Done& done, const StopMark& stop) {
-  while (std::optional<Request> request = next()) {
-    std::optional<FileHash> hash =
-        hashFile(request->path, request->algorithms, stop, {}, resources_);
-    if (!hash) return false;
-    done(std::move(*hash));
-  }
-  return !stop.stopped();
-}
-
 ListFile readListFile(const Text& path) {
   ListFile out;
   InputFile file;

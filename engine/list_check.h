@@ -21,6 +21,7 @@
 #include "base/sys_error.h"
 #include "base/text.h"
 #include "engine/checksum_list.h"
+#include "engine/file_batch.h"
 #include "engine/file_hash.h"
 #include "engine/stop_mark.h"
 
@@ -62,34 +63,6 @@ class CheckSink {
   // as the line writes it, in the code page.
   virtual void entryChecked(size_t index, const ChecksumEntry& entry, const Text& shownName,
                             CheckResult result) = 0;
-};
-
-// Hashes a sequence of files: it asks for the next file when it is ready for one, and hands over
-// each file's hash in the order asked. The plain one (SerialHasher) hashes one file after the
-// other; one that hashes two files at once asks for the second before the first is done.
-class SequenceHasher {
- public:
-  struct Request {
-    Text path;
-    DigestSet algorithms;
-  };
-  using NextRequest = std::function<std::optional<Request>()>;
-  using Done = std::function<void(FileHash&& hash)>;
-
-  virtual ~SequenceHasher() = default;
-  // Hashes every file next() gives until it gives none, calling done() once for each, in order.
-  // Returns false, leaving the rest, once stop is set.
-  virtual bool hashAll(const NextRequest& next, const Done& done, const StopMark& stop) = 0;
-};
-
-// One file after the other on the calling thread (and the helper of resources), with hashFile.
-class SerialHasher : public SequenceHasher {
- public:
-  explicit SerialHasher(HashResources& resources) : resources_(resources) {}
-  bool hashAll(const NextRequest& next, const Done& done, const StopMark& stop) override;
-
- private:
-  HashResources& resources_;
 };
 
 // A list's whole content, or the reason it could not be read.

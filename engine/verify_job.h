@@ -25,6 +25,7 @@ struct VerifyJob {
   std::atomic<int32_t> filePercent{0};   // progress within the entry in hand
   int64_t fileSize = 0;                  // full size of the entry in hand (0 when not found)
   Text md5Text, sha1Text, crcText;       // digest texts of the entry in hand
+  Text sha256Text, sha512Text;           // the same, of SHA-256 and SHA-512
   int32_t chunkSize = 0;                 // bytes per chunk of filePercent (kChunkSize)
   int32_t verifiedTotal = 0;             // entries of all completed runs; never reset
   int32_t unreadableEntries = 0;         // entries of the current run not read to their end

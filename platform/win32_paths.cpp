@@ -51,7 +51,10 @@ std::wstring wideFromAnsi(const Text& text) {
 }
 
 std::optional<std::wstring> longPathForm(const Text& path) {
-  std::wstring wide = wideFromAnsi(path);
+  return longPathForm(wideFromAnsi(path));
+}
+
+std::optional<std::wstring> longPathForm(const std::wstring& wide) {
   if (wide.size() < MAX_PATH || wide.rfind(L"\\\\?\\", 0) == 0) return std::nullopt;
   const std::optional<std::wstring> asked = askFullPath(wide);
   if (!asked) return std::nullopt;

@@ -16,6 +16,7 @@ std::wstring wideFromAnsi(const Text& text);
 // \\?\UNC\server\share\...) that the wide file functions take without a length limit;
 // nullopt for a shorter path, which the ANSI functions take as it is.
 std::optional<std::wstring> longPathForm(const Text& path);
+std::optional<std::wstring> longPathForm(const std::wstring& path);
 
 // The full path of path, made absolute against the current folder; path itself when the system
 // cannot make one.

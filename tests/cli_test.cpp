@@ -1,14 +1,22 @@
 // sumwarden-cli end to end: the real program over real files.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
 
 #include "cli/console_window.h"
 #include "engine/verify_job.h"
 #include "platform/code_page.h"
+#include "platform/list_style.h"
 #include "platform/output_file.h"
 #include "platform/paths.h"
 #include "tests/run_command.h"
@@ -19,6 +27,8 @@ namespace {
 
 using test::runCommand;
 
+constexpr SysError kNotFound = 2;  // ENOENT, ERROR_FILE_NOT_FOUND
+
 Text u(std::string_view utf8) {
   return fromUtf8(utf8);
 }
@@ -27,7 +37,7 @@ class CliTest : public testing::Test {
  protected:
   test::CommandResult cli(std::vector<std::string> args,
                           const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    return runCommand(test::siblingProgram("sumwarden-cli"), args, env);
+    return runCommand(test::siblingProgram("sumwarden-cli"), args, env, errFile());
   }
   // Runs a bash script that sees the program as $0 and args as $@, its stderr in errFile().
   test::CommandResult cliFromBash(const std::string& script, std::vector<std::string> args) {
@@ -35,6 +45,11 @@ class CliTest : public testing::Test {
     return runCommand("bash", args, {}, errFile());
   }
   std::string errFile() const { return dir.text("stderr"); }
+  // Runs the program in folder with args, its stderr in errFile().
+  test::CommandResult cliIn(const Text& folder, std::vector<std::string> args) {
+    args.insert(args.begin(), folder);
+    return cliFromBash(R"(cd "$1" && shift && exec "$0" "$@")", args);
+  }
   // The same path many times: a report far larger than the program's buffer and a pipe's.
   std::vector<std::string> manyEntries() const {
     return std::vector<std::string>(1000, dir.text("missing"));
@@ -66,11 +81,31 @@ TEST_F(CliTest, OptionsClearTheirBoxesAndUnreadableEntriesSetTheStatus) {
                        u("文件尺寸：文件不存在\r\n") + u("CRC32：无法读取\r\n") + "\r\n");
 }
 
+TEST_F(CliTest, Sha256AndSha512OptionsAddTheirLinesAfterCrc32) {
+  const Text path = dir.write("a.txt", "123456789");
+  const auto r = cli({"--no-time", "--no-md5", "--no-sha1", "--sha512", "--sha256", path});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, u("文件名：a.txt\r\n") + u("文件路径：") + path + "\r\n" +
+                       u("文件尺寸：9字节\r\n") + u("CRC32：CBF43926\r\n") +
+                       u("SHA256：15E2B0D3C33891EBB0F1EF609EC419420C20E320CE94C65FBC8C3312448EB225"
+                         "\r\n") +
+                       u("SHA512：D9E6762DD1C8EAF6D61B3C6192FC408D4D6D5F1176D0C29169BC24E71C3F274AD"
+                         "27FCD5811B313D681F7E55EC02D73D499C95455B6B5BB503ACF574FBA8FFE85\r\n") +
+                       "\r\n");
+}
+
 TEST_F(CliTest, UsageErrors) {
   const struct {
     std::vector<std::string> args;
     int status;
-  } cases[] = {{{}, 2}, {{"--bogus", "x"}, 2}, {{"--no-md5"}, 2}, {{"--"}, 2}, {{"--help"}, 0}};
+  } cases[] = {{{}, 2},
+               {{"--bogus", "x"}, 2},
+               {{"--no-md5"}, 2},
+               {{"--"}, 2},
+               {{"--help"}, 0},
+               {{"--format=sha384sum", "x"}, 2},
+               {{"--format=md5sum", "--no-md5", "x"}, 2},
+               {{"--format=sfv"}, 2}};
   for (const auto& c : cases) {
     const auto r = cli(c.args);
     EXPECT_EQ(r.exitCode, c.status) << testing::PrintToString(c.args);
@@ -79,6 +114,76 @@ TEST_F(CliTest, UsageErrors) {
     }
   }
   EXPECT_NE(cli({"--help"}).out.find("usage: sumwarden-cli"), std::string::npos);
+}
+
+// Lists: an entry that cannot be read (missing, or a folder without -r) gets a line on stderr
+// instead of its line, and the status 1; the others are listed in the order given.
+TEST_F(CliTest, ListsLeaveOutWhatCannotBeRead) {
+  const Text a = dir.write("a.txt", "123456789");
+  const Text missing = dir.text("missing");
+  const Text folder = dir.folder("folder");
+  const auto r = cli({"--format=md5sum", missing, a, folder, a});
+  EXPECT_EQ(r.exitCode, 1);
+  const std::string line =
+      "25f9e794323b453885f5181f1b624d0b  " + toUtf8(a) + std::string(listStyle().lineEnd);
+  EXPECT_EQ(r.out, line + line);
+  const std::string err = test::readFile(errFile());
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+  EXPECT_NE(err.find("cannot read " + missing + ": " + systemErrorText(kNotFound)),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find("cannot read " + folder + ": "), std::string::npos) << err;
+}
+
+// -r: each folder given becomes the files below it, in byte order of their names, a
+// subfolder's files at its place; a file given stays as it is. The report takes the same files.
+TEST_F(CliTest, RecursiveListsFilesInNameOrderDepthFirst) {
+  const Text tree = dir.folder("tree");
+  const Text s = pathSeparator();
+  for (const char* sub : {"a", "a/y", "中文"}) {
+    ASSERT_TRUE(test::makeFolder(tree + s + u(sub)));
+  }
+  std::vector<std::string> names = {"b", "a-c", "Z", "a/z", "a/y/x", "中文/f"};
+  for (const std::string& n : names) {
+    std::string native = u(n);
+    std::replace(native.begin(), native.end(), '/', s[0]);
+    ASSERT_TRUE(test::writeFile(tree + s + native, n));
+  }
+  // Byte order, not the order of letters: "Z" < "a" < "a-c" < "b" < "中文"; the folder a comes
+  // before "a-c" as "a" < "a-c".
+  const std::vector<std::string> order = {"Z", "a/y/x", "a/z", "a-c", "b", "中文/f"};
+  // The list names a file as the folder given, the platform's separator, and its path below.
+  const auto listed = [&](const std::string& below) {
+    std::string name = below;
+    std::replace(name.begin(), name.end(), '/', s[0]);
+    return toUtf8(tree) + s + name;
+  };
+  std::string want;
+  for (const std::string& n : order) {
+    want += test::digestText(DigestAlgorithm::kSha1, n) + "  " + listed(n) +
+            std::string(listStyle().lineEnd);
+  }
+  want += test::digestText(DigestAlgorithm::kSha1, "b") + "  " + listed("b") +
+          std::string(listStyle().lineEnd);
+  const auto r = cli({"--format=sha1sum", "-r", tree, tree + s + "b"});
+  EXPECT_EQ(r.exitCode, 0) << test::readFile(errFile());
+  EXPECT_EQ(r.out, want);
+
+  const auto report =
+      cli({"--recursive", "--no-time", "--no-version", "--no-md5", "--no-sha1", tree});
+  EXPECT_EQ(report.exitCode, 0);
+  std::vector<std::string> paths;
+  const Text label = u("文件路径：") + tree + s;
+  for (size_t at = 0; (at = report.out.find(label, at)) != std::string::npos;) {
+    at += label.size();
+    paths.push_back(toUtf8(report.out.substr(at, report.out.find('\r', at) - at)));
+  }
+  std::vector<std::string> wantPaths;
+  for (std::string n : order) {
+    std::replace(n.begin(), n.end(), '/', s[0]);
+    wantPaths.push_back(n);
+  }
+  EXPECT_EQ(paths, wantPaths);
 }
 
 // A write of the report that fails stops the run where it is: nothing after it is read.
@@ -119,6 +224,80 @@ TEST_F(CliTest, AFailedWriteStopsTheRun) {
 }
 
 #ifndef _WIN32
+// Lists that sumwarden-cli writes are the lists the real tools write, and the real tools check
+// them: Chinese names, spaces, and the names coreutils escapes (a backslash, a line feed).
+TEST_F(CliTest, ListsRoundTripThroughTheRealTools) {
+  const Text folder = dir.folder("files");
+  const std::vector<std::string> plain = {"中文名.txt", "with space.bin", "空 格.dat", "empty"};
+  const std::vector<std::string> escaped = {"back\\slash", "line\nfeed"};
+  int seed = 0;
+  for (const auto& names : {plain, escaped}) {
+    for (const std::string& n : names) {
+      ASSERT_TRUE(
+          test::writeFile(folder + "/" + n, n == "empty" ? "" : test::patternBytes(5000, ++seed)));
+    }
+  }
+  const struct {
+    const char* format;
+    const char* tool;
+    bool escapes;
+  } cases[] = {
+      {"md5sum", "md5sum", true},       {"sha1sum", "sha1sum", true},
+      {"sha256sum", "sha256sum", true}, {"sha512sum", "sha512sum", true},
+      {"sfv", "rhash --sfv", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    std::vector<std::string> names = plain;
+    if (c.escapes) names.insert(names.end(), escaped.begin(), escaped.end());
+    std::vector<std::string> args = {std::string("--format=") + c.format};
+    args.insert(args.end(), names.begin(), names.end());
+    const auto ours = cliIn(folder, args);
+    ASSERT_EQ(ours.exitCode, 0) << test::readFile(errFile());
+    ASSERT_TRUE(test::writeFile(dir.text("list"), ours.out));
+    // The tool checks the list in the folder, and writes the same lines itself.
+    std::vector<std::string> toolArgs = {folder, dir.text("list")};
+    toolArgs.insert(toolArgs.end(), names.begin(), names.end());
+    const auto check =
+        cliFromBash(std::string(R"(cd "$1" && )") + c.tool +
+                        R"( -c "$2" >/dev/null && shift 2 && )" + c.tool + R"( "$@")",
+                    toolArgs);
+    EXPECT_EQ(check.exitCode, 0) << test::readFile(errFile());
+    if (c.escapes) {
+      EXPECT_EQ(ours.out, check.out);
+    } else {  // rhash's SFV: its own comment lines, then the same lines
+      EXPECT_EQ(ours.out.substr(ours.out.find('\n') + 1),
+                check.out.substr(check.out.find("\n" + names[0]) + 1));
+    }
+  }
+}
+
+// -r below a folder: a symbolic link to a folder is not followed, one to a file is a file, a
+// pipe is left out; a folder that cannot be listed gets a line on stderr and the status 1.
+TEST_F(CliTest, RecursiveSkipsLinksToFoldersAndSaysWhichFoldersItCannotList) {
+  const Text tree = dir.folder("tree");
+  ASSERT_TRUE(test::makeFolder(tree + "/sub"));
+  ASSERT_TRUE(test::makeFolder(tree + "/closed"));
+  ASSERT_TRUE(test::writeFile(tree + "/sub/f", "1"));
+  ASSERT_TRUE(test::writeFile(tree + "/closed/hidden", "2"));
+  ASSERT_TRUE(test::writeFile(tree + "/z", "3"));
+  std::filesystem::create_directory_symlink("sub", tree + "/linked-folder");
+  std::filesystem::create_symlink("z", tree + "/linked-file");
+  ASSERT_EQ(mkfifo((tree + "/pipe").c_str(), 0644), 0);
+  ASSERT_EQ(chmod((tree + "/closed").c_str(), 0), 0);
+  // As root the closed folder would still open: run as nobody then.
+  const std::string asUser =
+      geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const auto r = cliFromBash(asUser + R"("$0" --format=md5sum -r "$@")", {tree});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, test::digestText(DigestAlgorithm::kMd5, "3") + "  " + tree + "/linked-file\n" +
+                       test::digestText(DigestAlgorithm::kMd5, "1") + "  " + tree + "/sub/f\n" +
+                       test::digestText(DigestAlgorithm::kMd5, "3") + "  " + tree + "/z\n");
+  EXPECT_EQ(test::readFile(errFile()),
+            "sumwarden-cli: cannot list " + tree + "/closed: " + systemErrorText(EACCES) + "\n");
+  chmod((tree + "/closed").c_str(), 0755);
+}
+
 // A stdout that refuses the report: status 3 and one line on stderr with the system's reason,
 // whether the write fails during the run or at the last flush.
 TEST_F(CliTest, AReportThatCannotBeWrittenEndsWithStatus3) {
@@ -131,6 +310,7 @@ TEST_F(CliTest, AReportThatCannotBeWrittenEndsWithStatus3) {
       {{path}, "sumwarden-cli: cannot write the report: " + reason + "\n"},
       {manyEntries(), "sumwarden-cli: cannot write the report: " + reason + "\n"},
       {{"--help"}, "sumwarden-cli: cannot write the usage text: " + reason + "\n"},
+      {{"--format=sha512sum", path}, "sumwarden-cli: cannot write the list: " + reason + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front() + ", " + std::to_string(c.args.size()) + " arguments");

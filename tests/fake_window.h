@@ -15,7 +15,8 @@ namespace sw::test {
 
 class FakeWindow : public WindowOps {
  public:
-  std::array<bool, 6> boxes{true, true, true, true, true, true};
+  std::array<bool, 6> boxes{true, true, true, true, true, true};  // 选择框1..6
+  bool sha256Box = false, sha512Box = false;                      // clear, as a window without them
   Text report;
   Text caption = "Sumwarden";
   std::vector<std::string> ops;  // "append", "enable 1 0", "bar 2 100", "ask 3", "caption", ...
@@ -35,16 +36,21 @@ class FakeWindow : public WindowOps {
   }
   bool isChecked(OptionBox box) override {
     step("ask " + std::to_string(static_cast<int>(box)));
-    return boxes[static_cast<size_t>(box) - 1];
+    return *slot(box);
   }
   void setCaption(const Text& text) override {
     if (step("caption")) caption = text;
   }
   void setTimerPeriod(int32_t ms) override { step("timer " + std::to_string(ms)); }
 
-  void set(OptionBox box, bool on) { boxes[static_cast<size_t>(box) - 1] = on; }
+  void set(OptionBox box, bool on) { *slot(box) = on; }
 
  private:
+  bool* slot(OptionBox box) {
+    if (box == OptionBox::kSha256) return &sha256Box;
+    if (box == OptionBox::kSha512) return &sha512Box;
+    return &boxes[static_cast<size_t>(box) - 1];
+  }
   bool step(const std::string& op) {
     if (beforeOp) beforeOp(op);
     if (stop != nullptr && stop->stopped()) return false;

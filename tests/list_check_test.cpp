@@ -113,39 +113,27 @@ TEST_F(ListCheckTest, EveryEntryGetsItsResultInListOrder) {
   EXPECT_EQ(toUtf8(checkSummary(check.counts)), "一致4个，不一致1个，文件不存在2个，无法读取2个");
 }
 
-// A hasher that works on two files at once asks for the next file before it hands over the
-// first: the results still come in list order, each for its own entry.
-class TwoAtOnceHasher : public SequenceHasher {
- public:
-  bool hashAll(const NextRequest& next, const Done& done, const StopMark& stop) override {
-    std::deque<Request> open;
-    while (true) {
-      while (open.size() < 2) {
-        std::optional<Request> r = next();
-        if (!r) break;
-        open.push_back(std::move(*r));
-        maxOpen = std::max(maxOpen, open.size());
-      }
-      if (open.empty()) return true;
-      std::optional<FileHash> hash =
-          hashFile(open.front().path, open.front().algorithms, stop, {}, resources);
-      if (!hash) return false;
-      open.pop_front();
-      done(std::move(*hash));
-    }
-  }
-  HashResources resources;
-  size_t maxOpen = 0;
-};
-
-TEST_F(ListCheckTest, AHasherThatRunsAheadGetsTheSameResults) {
+// The hasher that works on two files at once asks for the next files before it hands over the
+// first: the results still come in list order, each for its own entry, also after a stop.
+TEST_F(ListCheckTest, TheParallelHasherGetsTheSameResults) {
   test::FaultyFiles faults(pathFromListName(listPath, "refused.txt", true), "");
-  TwoAtOnceHasher hasher;
+  ParallelHasher hasher;
+  {
+    RecordingSink sink;
+    StopMark stop;
+    const ListCheck check = checkList(listPath, bytesOf(list()), hasher, sink, stop);
+    EXPECT_EQ(sink.seen, want());
+    EXPECT_FALSE(check.stopped);
+  }
   RecordingSink sink;
   StopMark stop;
-  checkList(listPath, bytesOf(list()), hasher, sink, stop);
-  EXPECT_EQ(sink.seen, want());
-  EXPECT_EQ(hasher.maxOpen, 2u);
+  sink.onEntry = [&] {
+    if (sink.seen.size() == 3) stop.stop();
+  };
+  const ListCheck check = checkList(listPath, bytesOf(list()), hasher, sink, stop);
+  EXPECT_TRUE(check.stopped);
+  const auto all = want();
+  EXPECT_EQ(sink.seen, decltype(all)(all.begin(), all.begin() + 3));
 }
 
 TEST_F(ListCheckTest, AStopEndsTheCheckAtTheNextEntry) {

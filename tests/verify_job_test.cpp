@@ -226,10 +226,48 @@ TEST_F(VerifyJobTest, OperationsOfOneEntryInOrder) {
   EXPECT_EQ(
       entry,
       (std::vector<std::string>{
-          "append",  "append",    "append", "append",   "ask 2",  "append",  // name..time
-          "ask 3",   "ask 4",     "ask 5",  "timer 50",                      // pass start
-          "timer 0", "bar 1 100", "ask 3",  "ask 4",    "ask 5",             // pass end
-          "ask 6",   "ask 3",     "append", "ask 4",    "append", "ask 5",  "append", "append"}));
+          "append",  "append",    "append", "append", "ask 2",  "append",             // name..time
+          "ask 3",   "ask 4",     "ask 5",  "ask 7",  "ask 8",  "timer 50",           // pass start
+          "timer 0", "bar 1 100", "ask 3",  "ask 4",  "ask 5",  "ask 7",    "ask 8",  // pass end
+          "ask 6",   "ask 3",     "append", "ask 4",  "append", "ask 5",    "append",
+          "ask 7",   "ask 8",     "append"}));
+}
+
+// The lines of SHA-256 and SHA-512 come after the CRC-32 line when their boxes are checked, and
+// follow the upper-case box as MD5 and SHA-1 do.
+TEST_F(VerifyJobTest, Sha256AndSha512Lines) {
+  const Text path = digitsFile();
+  const Text sha256 = "15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225";
+  const Text sha512 =
+      "d9e6762dd1c8eaf6d61b3c6192fc408d4d6d5f1176d0c29169bc24e71c3f274ad27fcd5811b313d681f7e55ec02d"
+      "73d499c95455b6b5bb503acf574fba8ffe85";
+  const Text head =
+      u("文件名：a.txt\r\n") + u("文件路径：") + path + "\r\n" + u("文件尺寸：9字节\r\n");
+  const struct {
+    const char* name;
+    bool upper, sha256, sha512;
+    Text tail;
+  } cases[] = {
+      {"both, upper case", true, true, true,
+       u("MD5：") + kMd5Digits + "\r\n" + u("CRC32：CBF43926\r\n") + u("SHA256：") +
+           asciiUpper(sha256) + "\r\n" + u("SHA512：") + asciiUpper(sha512) + "\r\n"},
+      {"both, lower case", false, true, true,
+       u("MD5：25f9e794323b453885f5181f1b624d0b\r\n") + u("CRC32：CBF43926\r\n") + u("SHA256：") +
+           sha256 + "\r\n" + u("SHA512：") + sha512 + "\r\n"},
+      {"SHA-512 alone", false, false, true,
+       u("MD5：25f9e794323b453885f5181f1b624d0b\r\n") + u("CRC32：CBF43926\r\n") + u("SHA512：") +
+           sha512 + "\r\n"},
+  };
+  for (const auto& c : cases) {
+    FakeWindow w;
+    w.boxes = {false, false, true, false, true, c.upper};
+    w.set(OptionBox::kSha256, c.sha256);
+    w.set(OptionBox::kSha512, c.sha512);
+    VerifyJob j;
+    j.fileList = {path};
+    runVerifyJob(j, w, stop);
+    EXPECT_EQ(w.report, head + c.tail + "\r\n") << c.name;
+  }
 }
 
 // A box changed during a pass never gives the digest of part of a file: a digest set up at the

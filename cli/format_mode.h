@@ -1,0 +1,28 @@
+// sumwarden-cli --format: a checksum list of files (engine/list_write.h) written to a stream,
+// the files hashed two at a time (engine/file_batch.h), their lines in the order given.
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+#include "base/sys_error.h"
+#include "engine/file_batch.h"
+#include "engine/list_write.h"
+#include "platform/named_path.h"
+
+namespace sw {
+
+struct ListOutcome {
+  // Entries without a line: they could not be read, or the format cannot hold their names.
+  // Each got a line on stderr.
+  int unwritten = 0;
+  // Not 0 when the list could not be written: no file was read after the failed write.
+  SysError writeError = 0;
+};
+
+// Writes the list of files to out (the header, then a line for every file that could be read)
+// and flushes it.
+ListOutcome writeChecksumList(ListFormat format, const std::vector<NamedPath>& files,
+                              std::FILE* out, int threads = kBatchThreads);
+
+}  // namespace sw

@@ -1,0 +1,9 @@
+#include "platform/list_style.h"
+
+namespace sw {
+
+ListStyle listStyle() {
+  return {.lineEnd = "\n", .escapeNames = true, .backslashSeparators = false};
+}
+
+}  // namespace sw

@@ -1,0 +1,85 @@
+// sumwarden-cli.exe and names the ANSI code page cannot hold: the command line is read as wide
+// text, so such a name still opens and reaches a list whole, in UTF-8 with "\" separators and
+// CR LF line ends.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/file_handle.h"
+#include "platform/win32_paths.h"
+#include "tests/run_command.h"
+#include "tests/test_support.h"
+
+namespace sw {
+namespace {
+
+bool writeWide(const std::wstring& path, std::string_view bytes) {
+  const FileHandle file(reinterpret_cast<intptr_t>(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)));
+  DWORD n = 0;
+  return file &&
+         WriteFile(reinterpret_cast<HANDLE>(file.get()), bytes.data(),
+                   static_cast<DWORD>(bytes.size()), &n, nullptr) &&
+         n == bytes.size();
+}
+
+struct WideRun {
+  DWORD exitCode = 0;
+  std::string out;
+};
+
+// Runs the program in the folder with a wide command line; its stdout and stderr go to a file
+// there that is read back.
+WideRun runWide(const test::TempDir& dir, const std::wstring& arguments) {
+  const std::wstring folder = dir.path().wstring();
+  const std::wstring outPath = folder + L"\\stdout";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  WideRun run;
+  {
+    const FileHandle out(reinterpret_cast<intptr_t>(CreateFileW(
+        outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr)));
+    if (!out) return run;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = reinterpret_cast<HANDLE>(out.get());
+    startup.hStdError = reinterpret_cast<HANDLE>(out.get());
+    std::wstring commandLine =
+        L"\"" + wideFromAnsi(test::siblingProgram("sumwarden-cli")) + L"\" " + arguments;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        folder.c_str(), &startup, &process)) {
+      return run;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    GetExitCodeProcess(process.hProcess, &run.exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+  run.out = test::readFile(dir.text("stdout"));
+  return run;
+}
+
+TEST(CliWideNamesTest, ANameTheCodePageLacksIsListedWhole) {
+  test::TempDir dir;
+  const std::wstring folder = dir.path().wstring();
+  // 名 is in GBK; ñ and the emoji are not.
+  const std::wstring name = L"\u540D\u00F1\U0001F600 x.txt";
+  ASSERT_TRUE(CreateDirectoryW((folder + L"\\sub").c_str(), nullptr));
+  ASSERT_TRUE(writeWide(folder + L"\\sub\\" + name, "123456789"));
+  const std::string utf8Name = "名ñ😀 x.txt";
+
+  const WideRun given = runWide(dir, L"--format=sha256sum \"sub/" + name + L"\"");
+  EXPECT_EQ(given.exitCode, 0u) << given.out;
+  EXPECT_EQ(given.out, "15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225  sub\\" +
+                           utf8Name + "\r\n");
+
+  const WideRun below = runWide(dir, L"--format=sfv -r sub");
+  EXPECT_EQ(below.exitCode, 0u) << below.out;
+  EXPECT_EQ(below.out.substr(below.out.find("\r\n") + 2), "sub\\" + utf8Name + " CBF43926\r\n");
+}
+
+}  // namespace
+}  // namespace sw

@@ -1,0 +1,81 @@
+// The lines of checksum lists as other tools read them, in the styles of both platforms; the
+// real tools read them in cli_tests.
+#include "engine/list_write.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+
+namespace sw {
+namespace {
+
+constexpr ListStyle kPosix{.lineEnd = "\n", .escapeNames = true, .backslashSeparators = false};
+constexpr ListStyle kWindows{.lineEnd = "\r\n", .escapeNames = false, .backslashSeparators = true};
+
+Bytes valueOf(DigestAlgorithm algorithm, std::string_view data) {
+  DigestProviders providers;
+  std::unique_ptr<Digest> d = digestRow(algorithm).create(providers);
+  d->update({reinterpret_cast<const uint8_t*>(data.data()), data.size()});
+  return d->finish();
+}
+
+TEST(ListWriteTest, FormatsByName) {
+  const struct {
+    const char* name;
+    std::optional<ListFormat> format;
+    DigestAlgorithm algorithm;
+  } cases[] = {
+      {"md5sum", ListFormat::kMd5sum, DigestAlgorithm::kMd5},
+      {"sha1sum", ListFormat::kSha1sum, DigestAlgorithm::kSha1},
+      {"sha256sum", ListFormat::kSha256sum, DigestAlgorithm::kSha256},
+      {"sha512sum", ListFormat::kSha512sum, DigestAlgorithm::kSha512},
+      {"sfv", ListFormat::kSfv, DigestAlgorithm::kCrc32},
+      {"SFV", std::nullopt, {}},
+      {"crc32", std::nullopt, {}},
+      {"", std::nullopt, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(listFormatNamed(c.name), c.format) << c.name;
+    if (c.format) {
+      EXPECT_EQ(listAlgorithm(*c.format), c.algorithm) << c.name;
+    }
+  }
+}
+
+TEST(ListWriteTest, LinesOfEachFormatAndStyle) {
+  const std::string md5 = "25f9e794323b453885f5181f1b624d0b";
+  const std::string sha256 = "15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225";
+  const struct {
+    ListFormat format;
+    const ListStyle& style;
+    std::string name;
+    std::optional<std::string> line;
+  } cases[] = {
+      {ListFormat::kMd5sum, kPosix, "a.txt", md5 + "  a.txt\n"},
+      {ListFormat::kSha256sum, kPosix, "dir/中文 名.txt", sha256 + "  dir/中文 名.txt\n"},
+      {ListFormat::kSha256sum, kWindows, "dir/中文 名.txt", sha256 + "  dir\\中文 名.txt\r\n"},
+      // coreutils' escapes: a leading "\", then "\\", "\n" and "\r" in the name.
+      {ListFormat::kMd5sum, kPosix, "a\\b", "\\" + md5 + "  a\\\\b\n"},
+      {ListFormat::kMd5sum, kPosix, "line\nfeed\rx\\", "\\" + md5 + "  line\\nfeed\\rx\\\\\n"},
+      {ListFormat::kMd5sum, kWindows, "C:\\dir\\a", md5 + "  C:\\dir\\a\r\n"},
+      // SFV: the CRC in eight upper-case digits, the name as it is.
+      {ListFormat::kSfv, kPosix, "名 with spaces.bin", "名 with spaces.bin CBF43926\n"},
+      {ListFormat::kSfv, kPosix, "a\\b", "a\\b CBF43926\n"},
+      {ListFormat::kSfv, kWindows, "d/e.bin", "d\\e.bin CBF43926\r\n"},
+      {ListFormat::kSfv, kPosix, "line\nfeed", std::nullopt},
+      {ListFormat::kSfv, kPosix, ";comment", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const Bytes value = valueOf(listAlgorithm(c.format), "123456789");
+    EXPECT_EQ(listLine(c.format, c.name, value, c.style), c.line) << c.name;
+  }
+  // A CRC with leading zero digits keeps all eight ("1" gives 0x83DCEFB7, "62" gives 0x0012D20A).
+  EXPECT_EQ(listLine(ListFormat::kSfv, "x", valueOf(DigestAlgorithm::kCrc32, "62"), kPosix),
+            "x 0012D20A\n");
+  EXPECT_EQ(listHeader(ListFormat::kSha1sum, kPosix), "");
+  EXPECT_EQ(listHeader(ListFormat::kSfv, kWindows).substr(0, 2), "; ");
+  EXPECT_TRUE(listHeader(ListFormat::kSfv, kWindows).ends_with("\r\n"));
+}
+
+}  // namespace
+}  // namespace sw
