@@ -6,10 +6,13 @@
 #   README.txt   docs/package-readme.txt with the version filled in, in UTF-8 with a byte-order
 #                mark and CR LF line ends, as Notepad on a Chinese Windows wants it;
 #   SHA256SUMS   of the two programs, written by sumwarden-cli.exe itself under Wine in the
-#                package folder (by the native sumwarden-cli when Wine cannot run it).
+#                package folder (so with CR LF line ends, as on Windows).
 # VERSION is the CMake project's version. The entries are in name order and all carry one time,
-# SOURCE_DATE_EPOCH when set, else the time of the last commit; the programs are linked without
-# a time stamp. So the same sources give the same zip.
+# SOURCE_DATE_EPOCH when set, else the time of the last commit; the programs of the Release build
+# are linked without a time stamp. So the same sources give the same zip.
+# The zip is then unpacked and checked: its entries, the programs against the built ones, the
+# list with sha256sum, the native sumwarden-cli and sumwarden-cli.exe under Wine, the README's
+# encoding and line ends.
 #
 # Usage: bash scripts/package.sh [--build-dir DIR] [--out DIR] [--wineprefix DIR]
 #   --build-dir DIR   package the programs of the Windows build in DIR (DIR/bin) instead of
@@ -47,7 +50,7 @@ for program in sumwarden.exe sumwarden-cli.exe; do
   [ -f "$build_dir/bin/$program" ] || { echo "$build_dir/bin/$program is missing" >&2; exit 1; }
 done
 
-# The native sumwarden-cli verifies the list (and writes it when Wine cannot).
+# The native sumwarden-cli verifies the list too.
 [ -f build/native/CMakeCache.txt ] || cmake --preset native >/dev/null
 cmake --build --preset native --target sumwarden-cli >/dev/null
 native_cli=$root/build/native/bin/sumwarden-cli
@@ -58,13 +61,7 @@ name=sumwarden-$version
 folder=$work/$name
 mkdir -p "$folder"
 
-# Wine is usable when it starts a Windows program at all; from then on a failure of
-# sumwarden-cli.exe is a fault, not a reason to fall back.
-wine_usable=0
-if command -v wine >/dev/null && command -v wineserver >/dev/null && start_wine "$prefix" &&
-  scripts/wine-run.sh cmd /c echo usable 2>/dev/null | grep -q usable; then
-  wine_usable=1
-fi
+start_wine "$prefix"
 # wine_cli DIR ARG...: runs DIR/sumwarden-cli.exe in DIR under Wine.
 wine_cli() {
   (cd "$1" && shift && "$root/scripts/wine-run.sh" ./sumwarden-cli.exe "$@")
@@ -76,15 +73,8 @@ cp "$build_dir/bin/sumwarden.exe" "$build_dir/bin/sumwarden-cli.exe" "$folder/"
   printf '\xef\xbb\xbf'
   sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' docs/package-readme.txt
 } >"$folder/README.txt"
-if [ $wine_usable -eq 1 ]; then
-  echo "SHA256SUMS: written by sumwarden-cli.exe under Wine ($WINEPREFIX)"
-  wine_cli "$folder" --format=sha256sum sumwarden.exe sumwarden-cli.exe >"$folder/SHA256SUMS"
-else
-  echo "Wine cannot run Windows programs here: SHA256SUMS is written by the native" \
-    "sumwarden-cli, with LF line ends"
-  (cd "$folder" && "$native_cli" --format=sha256sum sumwarden.exe sumwarden-cli.exe) \
-    >"$folder/SHA256SUMS"
-fi
+echo "SHA256SUMS: written by sumwarden-cli.exe under Wine ($WINEPREFIX)"
+wine_cli "$folder" --format=sha256sum sumwarden.exe sumwarden-cli.exe >"$folder/SHA256SUMS"
 
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || true)}
 epoch=${epoch:-0}
@@ -106,15 +96,13 @@ $name/sumwarden-cli.exe
 $name/sumwarden.exe"
 [ "$(unzip -Z1 "$zip")" = "$expected" ] || fail "the zip holds: $(unzip -Z1 "$zip" | tr '\n' ' ')"
 unzip -q "$zip" -d "$unpacked"
-cd "$unpacked/$name"
+cd "$unpacked/$name" || fail "the zip has no folder $name"
 for program in sumwarden.exe sumwarden-cli.exe; do
   cmp -s "$program" "$build_dir/bin/$program" || fail "$program differs from the built one"
 done
 
-# Plain names, each program once; the Windows program ends its lines with CR LF.
-line_end=$'\r'
-[ $wine_usable -eq 1 ] || line_end=''
-grep -qvE "^[0-9a-f]{64}  (sumwarden|sumwarden-cli)\.exe$line_end\$" SHA256SUMS &&
+# Plain names, each program once, and the Windows program's CR LF line ends.
+grep -qvE $'^[0-9a-f]{64}  (sumwarden|sumwarden-cli)\\.exe\r$' SHA256SUMS &&
   fail "SHA256SUMS has an unexpected line: $(cat -A SHA256SUMS)"
 [ "$(sed 's/^.\{66\}//; s/\r$//' SHA256SUMS | sort | tr '\n' ' ')" = \
   "sumwarden-cli.exe sumwarden.exe " ] || fail "SHA256SUMS does not list the two programs once"
@@ -123,12 +111,10 @@ echo "-- sha256sum --check SHA256SUMS"
 sha256sum --check --strict SHA256SUMS || fail "sha256sum does not verify SHA256SUMS"
 echo "-- sumwarden-cli --check SHA256SUMS (native)"
 "$native_cli" --check SHA256SUMS || fail "the native sumwarden-cli does not verify SHA256SUMS"
-if [ $wine_usable -eq 1 ]; then
-  # It writes in the code page (GBK), shown here in UTF-8.
-  echo "-- sumwarden-cli.exe --check SHA256SUMS (Wine)"
-  wine_cli . --check SHA256SUMS 2>&1 | iconv -f GBK -t UTF-8 ||
-    fail "sumwarden-cli.exe does not verify SHA256SUMS"
-fi
+# It writes in the code page (GBK), shown here in UTF-8.
+echo "-- sumwarden-cli.exe --check SHA256SUMS (Wine)"
+wine_cli . --check SHA256SUMS 2>&1 | iconv -f GBK -t UTF-8 ||
+  fail "sumwarden-cli.exe does not verify SHA256SUMS"
 
 python3 - "$version" <<'EOF' || fail "README.txt is not as Notepad wants it"
 import sys
