@@ -1,6 +1,6 @@
-// The main window's private messages, one for each window operation of a run. The worker sends
-// each with SendMessage (GuiWindowOps), so that the call has been carried out on the window
-// thread when SendMessage returns; lParam points at the call's record on the worker's stack,
+// The windows' private messages. The main window's: one for each window operation of a run. The
+// worker sends each with SendMessage (GuiWindowOps), so that the call has been carried out on the
+// window thread when SendMessage returns; lParam points at the call's record on the worker's stack,
 // which stays alive for that long. Every record starts with the calling run's stop mark: a call
 // whose run has been stopped is refused without effect (receiveWorkerCall).
 #pragma once
@@ -57,5 +57,10 @@ inline constexpr UINT kMsgSetTimer = WM_APP + 6;
 struct SetTimerCall : WorkerCall {
   int32_t period;  // of the progress timer, in milliseconds; 0 stops it
 };
+
+// To a verification window (ui/verify_window.h), posted by its list worker: results wait to be
+// taken (ListWorker::take). wParam: 0. lParam: 0. It carries nothing, so one that arrives after
+// the window has gone loses nothing.
+inline constexpr UINT kMsgListResults = WM_APP + 16;
 
 }  // namespace sw
