@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cli/console.h"
-#include "engine/labels.h"
 #include "engine/list_check.h"
 #include "platform/output_file.h"
 
@@ -50,9 +49,7 @@ class ConsoleSink : public CheckSink {
   void entryChecked(size_t, const ChecksumEntry&, const Text& shownName,
                     CheckResult result) override {
     if (quiet_ && result == CheckResult::kMatch) return;
-    line_ = shownName;
-    line_ += labels().resultMark;
-    line_ += checkResultText(result);
+    line_ = checkLine(shownName, result);
     line_ += textLineEnd();
     note(writeStream(out_, line_));
   }

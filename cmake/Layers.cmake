@@ -67,16 +67,17 @@ sw_layer(sw_engine engine
 )
 
 # intake/: an open-dialog buffer or a drop turned into a list of paths; on Windows also the
-# dialog and the drop target themselves.
+# dialog, the drop target and the command line themselves.
 set(SW_INTAKE_SOURCES intake/drop_text.cpp intake/open_dialog.cpp)
 if(WIN32)
-  list(APPEND SW_INTAKE_SOURCES intake/drop_target_win32.cpp intake/open_dialog_win32.cpp)
+  list(APPEND SW_INTAKE_SOURCES intake/command_line_win32.cpp intake/drop_target_win32.cpp
+       intake/open_dialog_win32.cpp)
   set(SW_INTAKE_LIBRARIES comdlg32 ole32 shell32 uuid)
 endif()
 sw_layer(sw_intake intake ${SW_INTAKE_SOURCES} LINKS sw_engine ${SW_INTAKE_LIBRARIES})
 
-# worker/: starting and stopping the worker thread.
-sw_layer(sw_worker worker worker/worker.cpp LINKS sw_engine Threads::Threads)
+# worker/: starting and stopping the worker threads: the report's run, and a list's check.
+sw_layer(sw_worker worker worker/list_worker.cpp worker/worker.cpp LINKS sw_engine Threads::Threads)
 
 # cli/: the console front end: the console as the job's window (also linked by its tests), and
 # the program.
@@ -98,8 +99,12 @@ if(WIN32)
     ui/gui_window_ops.cpp
     ui/main_window.cpp
     ui/main_window_actions.cpp
+    ui/main_window_lists.cpp
     ui/report_box.cpp
+    ui/result_list.cpp
     ui/save_dialog.cpp
+    ui/verify_window.cpp
+    ui/verify_windows.cpp
     ui/window_controls.cpp
     ui/window_fonts.cpp
     ui/window_seams.cpp

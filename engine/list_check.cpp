@@ -17,6 +17,13 @@ const Text& checkResultText(CheckResult result) {
   return *texts[static_cast<size_t>(result)];
 }
 
+Text checkLine(const Text& shownName, CheckResult result) {
+  Text line = shownName;
+  line += labels().resultMark;
+  line += checkResultText(result);
+  return line;
+}
+
 size_t CheckCounts::total() const {
   size_t n = 0;
   for (size_t c : byResult) n += c;

@@ -48,6 +48,10 @@ struct CheckCounts {
   bool allMatched() const { return total() == (*this)[CheckResult::kMatch]; }
 };
 
+// The line that reports one entry, without a line end: the name as the list writes it, "：" and
+// the result's word, in the code page.
+Text checkLine(const Text& shownName, CheckResult result);
+
 // "一致N个，不一致N个，文件不存在N个，无法读取N个" in the code page.
 Text checkSummary(const CheckCounts& counts);
 

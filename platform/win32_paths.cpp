@@ -20,6 +20,25 @@ Text narrow(const std::wstring& wide, bool* lossless) {
   return out;
 }
 
+// What a call that first tells the length and then fills a buffer gives for path; nullopt when
+// it fails.
+template <typename Call>
+std::optional<std::wstring> askSystem(const std::wstring& path, Call call) {
+  const DWORD n = call(path.c_str(), nullptr, 0);
+  if (n == 0) return std::nullopt;
+  std::wstring out(n, L'\0');
+  const DWORD got = call(path.c_str(), out.data(), n);
+  if (got == 0 || got >= n) return std::nullopt;
+  out.resize(got);
+  return out;
+}
+
+std::optional<std::wstring> askFullPath(const std::wstring& path) {
+  return askSystem(path, [](const wchar_t* p, wchar_t* out, DWORD n) {
+    return GetFullPathNameW(p, n, out, nullptr);
+  });
+}
+
 }  // namespace
 
 std::wstring wideFromAnsi(const Text& text) {
@@ -37,11 +56,9 @@ std::optional<std::wstring> longPathForm(const Text& path) {
 
 std::optional<std::wstring> longPathForm(const std::wstring& wide) {
   if (wide.size() < MAX_PATH || wide.rfind(L"\\\\?\\", 0) == 0) return std::nullopt;
-  const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return std::nullopt;
-  std::wstring full(n, L'\0');
-  const DWORD got = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
-  full.resize(got);
+  const std::optional<std::wstring> asked = askFullPath(wide);
+  if (!asked) return std::nullopt;
+  const std::wstring& full = *asked;
   if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
   return L"\\\\?\\" + full;
 }
@@ -50,14 +67,18 @@ Text ansiPathFor(const std::wstring& path) {
   bool lossless = false;
   Text ansi = narrow(path, &lossless);
   if (lossless) return ansi;
-  const DWORD n = GetShortPathNameW(path.c_str(), nullptr, 0);
-  if (n == 0) return ansi;
-  std::wstring shortPath(n, L'\0');
-  const DWORD got = GetShortPathNameW(path.c_str(), shortPath.data(), n);
-  if (got == 0 || got >= n) return ansi;
-  shortPath.resize(got);
-  Text shortAnsi = narrow(shortPath, &lossless);
+  const std::optional<std::wstring> shortPath = askSystem(path, &GetShortPathNameW);
+  if (!shortPath) return ansi;
+  Text shortAnsi = narrow(*shortPath, &lossless);
   return lossless ? shortAnsi : ansi;
+}
+
+std::wstring fullPathOf(const std::wstring& path) {
+  return askFullPath(path).value_or(path);
+}
+
+std::wstring longPathOf(const std::wstring& path) {
+  return askSystem(path, &GetLongPathNameW).value_or(path);
 }
 
 }  // namespace sw

@@ -1,24 +1,45 @@
 #include "ui/clipboard.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/win32_handles.h"
+#include "platform/win32_paths.h"
 
 namespace sw {
+namespace {
 
-bool putTextOnClipboard(const Text& text, HWND owner) {
+// Hands the clipboard, already open and emptied, a copy of bytes in format.
+bool putBytes(UINT format, const void* bytes, size_t size) {
+  GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size));
+  if (!memory) return false;
+  if (void* p = GlobalLock(memory.get())) {
+    std::memcpy(p, bytes, size);
+    GlobalUnlock(memory.get());
+  }
+  if (SetClipboardData(format, memory.get()) == nullptr) return false;
+  (void)memory.release();  // the clipboard's now
+  return true;
+}
+
+bool putText(const Text& text, HWND owner, bool unicodeToo) {
   const ClipboardScope clipboard = openClipboard(owner);
   if (!clipboard) return false;
   EmptyClipboard();
-  GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1));
-  if (!memory) return false;
-  if (void* p = GlobalLock(memory.get())) {
-    std::memcpy(p, text.c_str(), text.size() + 1);
-    GlobalUnlock(memory.get());
-  }
-  if (SetClipboardData(CF_TEXT, memory.get()) == nullptr) return false;
-  (void)memory.release();  // the clipboard's now
-  return true;
+  if (!putBytes(CF_TEXT, text.c_str(), text.size() + 1)) return false;
+  if (!unicodeToo) return true;
+  const std::wstring wide = wideFromAnsi(text);
+  return putBytes(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+}
+
+}  // namespace
+
+bool putTextOnClipboard(const Text& text, HWND owner) {
+  return putText(text, owner, false);
+}
+
+bool putTextAndUnicodeOnClipboard(const Text& text, HWND owner) {
+  return putText(text, owner, true);
 }
 
 }  // namespace sw

@@ -12,4 +12,8 @@ namespace sw {
 // when the clipboard could not be opened (another program holds it) or did not take the text.
 bool putTextOnClipboard(const Text& text, HWND owner);
 
+// As putTextOnClipboard, with the same text also as Unicode (CF_UNICODETEXT), so that a
+// program that reads Unicode gets it without a guess at the code page.
+bool putTextAndUnicodeOnClipboard(const Text& text, HWND owner);
+
 }  // namespace sw

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <chrono>
+
 #include "engine/progress.h"
 #include "platform/code_page.h"
 #include "ui/window_controls.h"
@@ -78,11 +80,12 @@ MainWindow::MainWindow(WindowSeams seams, bool quitOnDestroy)
     : seams_(std::move(seams)),
       quitOnDestroy_(quitOnDestroy),
       saveFileName_(fromUtf8("校验信息")),
-      job_(std::make_unique<VerifyJob>()) {}
+      job_(std::make_unique<VerifyJob>()),
+      verifyWindows_(std::make_unique<VerifyWindows>(seams_.messageBox)) {}
 
 std::unique_ptr<MainWindow> MainWindow::create(HINSTANCE instance, WindowSeams seams,
                                                bool quitOnDestroy) {
-  static const ATOM registered = registerClass(instance, &MainWindow::windowProc);
+  static const ATOM registered = registerClass(instance, &ownedWindowProc<MainWindow>);
   if (registered == 0) return nullptr;
 
   std::unique_ptr<MainWindow> window(new MainWindow(std::move(seams), quitOnDestroy));
@@ -104,12 +107,16 @@ std::unique_ptr<MainWindow> MainWindow::create(HINSTANCE instance, WindowSeams s
 
 void MainWindow::dispatch(MSG& message) {
   if (hwnd_ != nullptr && IsDialogMessageA(hwnd_, &message)) return;
+  if (verifyWindows_->handleKeyboard(message)) return;
   TranslateMessage(&message);
   DispatchMessageA(&message);
 }
 
 bool MainWindow::waitForWorker(DWORD milliseconds) {
-  return worker_->waitForEnd(std::chrono::milliseconds(milliseconds));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  // The workers post and never send: plain waits serve them.
+  const bool ended = worker_->waitForEnd(std::chrono::milliseconds(milliseconds));
+  return verifyWindows_->waitForWorkers(deadline) && ended;
 }
 
 MainWindow::~MainWindow() {
@@ -121,22 +128,6 @@ MainWindow::~MainWindow() {
     (void)job_.release();
   }
   worker_.reset();
-}
-
-LRESULT CALLBACK MainWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-  }
-  return self->handle(message, wParam, lParam);
 }
 
 LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -155,6 +146,9 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
       onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_SYSCOMMAND:
+      if (onVerifyMenuCommand(wParam)) return 0;
+      return DefWindowProcA(hwnd_, message, wParam, lParam);
     case WM_DESTROY:
       onDestroy();
       return 0;
@@ -202,11 +196,13 @@ void MainWindow::onCreated() {
   dropTarget_.reset(new FileDropTarget([this] { return !worker_->running(); },
                                        [this](const Text& text) { filesDropped(text); }));
   RegisterDragDrop(hwnd_, dropTarget_.get());
+  addVerifyMenuItem();
 }
 
 void MainWindow::onDestroy() {
   calls_->close();  // nothing more reaches the window
   worker_->stopWorker();
+  verifyWindows_->closeAll();
   RevokeDragDrop(hwnd_);
   dropTarget_.reset();
   setTimerPeriod(0);

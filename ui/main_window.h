@@ -2,9 +2,9 @@
 // handlers; the handlers of the buttons and of drops are its actions (main_window_actions.cpp).
 // Window thread only.
 //
-// A MainWindow owns the VerifyJob and the worker control of the process. Destroying the window
-// (closing it) stops a running worker; the MainWindow object then gives the worker a short while
-// to unwind when it goes.
+// A MainWindow owns the VerifyJob and the worker control of the process, and the verification
+// windows. Destroying the window (closing it) stops a running worker and closes the verification
+// windows; the MainWindow object then gives the worker a short while to unwind when it goes.
 #pragma once
 
 #include <windows.h>
@@ -12,13 +12,16 @@
 #include <memory>
 
 #include "engine/verify_job.h"
+#include "intake/command_line_win32.h"
 #include "intake/drop_target_win32.h"
 #include "platform/win32_handles.h"
 #include "ui/dpi.h"
 #include "ui/gui_window_ops.h"
 #include "ui/report_box.h"
+#include "ui/verify_windows.h"
 #include "ui/window_fonts.h"
 #include "ui/window_layout.h"
+#include "ui/window_owner.h"
 #include "ui/window_seams.h"
 #include "worker/worker.h"
 
@@ -38,6 +41,7 @@ class MainWindow {
   HWND control(int id) const { return GetDlgItem(hwnd_, id); }
   VerifyJob& job() { return *job_; }
   WorkerControl& worker() { return *worker_; }
+  VerifyWindows& verifyWindows() { return *verifyWindows_; }
   IDropTarget* dropTarget() const { return dropTarget_.get(); }
   // The whole report, the part not yet shown included.
   Text reportText() { return report_->text(); }
@@ -54,10 +58,17 @@ class MainWindow {
   // on its way to the window).
   bool workerCallsWaiting() { return calls_ && calls_->waiting(); }
 
-  // Waits at most that long for the last worker to end; true when it has ended. Used after the
-  // window has been destroyed. (The worker never waits for this thread.)
+  // Waits at most that long for the last worker to end, and within the same time for the
+  // workers of the verification windows; true when all have ended. Used after the window has
+  // been destroyed. (No worker waits for this thread.)
   bool waitForWorker(DWORD milliseconds);
   static constexpr DWORD kWorkerEndWait = 2000;
+
+  // Does what the command line asks at start (intake/command_line_win32.h): opens the
+  // verification window of a list, or runs over the paths as a drop of them does.
+  void start(const StartRequest& request);
+  // Opens a verification window for the list, in front; null when it cannot be created.
+  VerifyWindow* verifyList(const ListToVerify& list);
 
   // The actions: the handlers of the window's events, as the controls call them.
   void browse();
@@ -71,7 +82,8 @@ class MainWindow {
 
  private:
   MainWindow(WindowSeams seams, bool quitOnDestroy);
-  static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  template <typename Owner>
+  friend LRESULT CALLBACK ownedWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void makeControls();
   void onCreated();
@@ -83,6 +95,9 @@ class MainWindow {
   void focusReport();
   void setBarPosition(Bar bar, int32_t position);
   void setTimerPeriod(int32_t milliseconds);
+  // The system menu's item that verifies checksum lists (main_window_lists.cpp).
+  void addVerifyMenuItem();
+  bool onVerifyMenuCommand(WPARAM command);
 
   // The WindowOps that the worker's calls come to on the window thread (ui/gui_window_ops.h).
   class ControlOps;
@@ -102,6 +117,7 @@ class MainWindow {
   std::shared_ptr<OptionMirror> boxes_ = std::make_shared<OptionMirror>();
   std::unique_ptr<VerifyJob> job_;
   std::unique_ptr<WorkerControl> worker_;
+  std::unique_ptr<VerifyWindows> verifyWindows_;
 };
 
 }  // namespace sw

@@ -1,4 +1,4 @@
-// The main window's private messages.
+// The windows' private messages.
 #pragma once
 
 #include <windows.h>
@@ -9,5 +9,10 @@ namespace sw {
 // wait to be taken and carried out. wParam: 0. lParam: 0. It carries nothing, so one that
 // arrives late, or after the window has gone, loses nothing.
 inline constexpr UINT kMsgWorkerCalls = WM_APP + 1;
+
+// To a verification window (ui/verify_window.h), posted by its list worker: results wait to be
+// taken (ListWorker::take). wParam: 0. lParam: 0. It carries nothing, so one that arrives after
+// the window has gone loses nothing.
+inline constexpr UINT kMsgListResults = WM_APP + 16;
 
 }  // namespace sw

@@ -14,6 +14,8 @@ namespace sw {
 struct WindowSeams {
   // Browse's open dialog.
   std::function<ChosenFiles(HWND owner)> chooseFiles;
+  // The open dialog of the system menu's item that verifies checksum lists.
+  std::function<ChosenFiles(HWND owner)> chooseChecksumLists;
   // Save's dialog: true when the user confirmed; fileName holds the dialog's file name before
   // and the chosen path after.
   std::function<bool(HWND owner, Text& fileName)> chooseSaveFile;

@@ -1,0 +1,307 @@
+#include "ui/verify_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/checksum_list.h"
+#include "intake/drop_text.h"
+#include "platform/code_page.h"
+#include "platform/output_file.h"
+#include "platform/win32_paths.h"
+#include "ui/clipboard.h"
+#include "ui/wide_text.h"
+#include "ui/window_messages.h"
+
+namespace sw {
+namespace {
+
+constexpr wchar_t kClassName[] = L"SumwardenVerifyWindow";
+constexpr int kAppIcon = 1;  // resource id of the program's icon
+
+// Sizes at 96 DPI: the window's outer size at first and at least, and the layout.
+constexpr int kFirstWidth = 600, kFirstHeight = 400;
+constexpr int kLeastWidth = 420, kLeastHeight = 240;
+constexpr int kMargin = 8, kGap = 8;
+constexpr int kButtonWidth = 88, kButtonHeight = 24, kBarHeight = 16;
+
+struct ButtonSpec {
+  int id;
+  const wchar_t* text;
+};
+// In tab order after the list; laid out from the right in the reverse order.
+constexpr ButtonSpec kButtons[] = {{kStopCheckButton, L"停止(&T)"},
+                                   {kCopyResultsButton, L"复制结果(&C)"},
+                                   {kCloseButton, L"关闭"}};
+
+ATOM registerClass(WNDPROC windowProc) {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
+  InitCommonControlsEx(&controls);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = windowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(kAppIcon));
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = kClassName;
+  return RegisterClassExW(&wc);
+}
+
+HWND makeChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id) {
+  return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+Text messageTitle() {
+  return fromUtf8("验证校验和文件");
+}
+
+}  // namespace
+
+VerifyWindow::VerifyWindow(const ListToVerify& list, MessageBox messageBox, OpenList openList)
+    : list_(list), messageBox_(std::move(messageBox)), openList_(std::move(openList)) {}
+
+std::unique_ptr<VerifyWindow> VerifyWindow::open(const ListToVerify& list, MessageBox messageBox,
+                                                 OpenList openList) {
+  static const ATOM registered = registerClass(&ownedWindowProc<VerifyWindow>);
+  if (registered == 0) return nullptr;
+  std::unique_ptr<VerifyWindow> window(
+      new VerifyWindow(list, std::move(messageBox), std::move(openList)));
+  const HWND hwnd = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_APPWINDOW, kClassName, L"",
+                                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                                    CW_USEDEFAULT, kFirstWidth, kFirstHeight, nullptr, nullptr,
+                                    GetModuleHandleW(nullptr), window.get());
+  if (hwnd == nullptr) return nullptr;
+  SetWindowPos(hwnd, nullptr, 0, 0, scaled(kFirstWidth, window->dpi_),
+               scaled(kFirstHeight, window->dpi_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(hwnd, SW_SHOWNORMAL);
+  SetForegroundWindow(hwnd);
+  UpdateWindow(hwnd);
+  return window;
+}
+
+VerifyWindow::~VerifyWindow() {
+  if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+}
+
+bool VerifyWindow::ended() const {
+  return hwnd_ == nullptr && (!worker_ || worker_->finished());
+}
+
+bool VerifyWindow::waitForWorker(std::chrono::milliseconds limit) {
+  return !worker_ || worker_->waitForEnd(limit);
+}
+
+bool VerifyWindow::handleKeyboard(MSG& message) {
+  return hwnd_ != nullptr && IsDialogMessageW(hwnd_, &message);
+}
+
+LRESULT VerifyWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      onCreate();
+      return 0;
+    case WM_SIZE:
+      layOut();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      info->ptMinTrackSize = {scaled(kLeastWidth, dpi_), scaled(kLeastHeight, dpi_)};
+      return 0;
+    }
+    case WM_DPICHANGED:
+      onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) onCommand(LOWORD(wParam));
+      return 0;
+    case WM_NOTIFYFORMAT:
+      return NFR_UNICODE;
+    case WM_NOTIFY: {
+      LRESULT result = 0;
+      if (results_ && results_->notified(*reinterpret_cast<NMHDR*>(lParam), &result)) {
+        return result;
+      }
+      break;
+    }
+    case kMsgListResults:
+      takeResults();
+      return 0;
+    case WM_DESTROY:
+      onDestroy();
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+// The controls at the window's DPI, the caption, the drop target; then the worker, which tells
+// the window of its results by posting kMsgListResults, until the window silences it.
+void VerifyWindow::onCreate() {
+  dpi_ = dpiOf(hwnd_);
+  results_ = std::make_unique<ResultList>(hwnd_, kResultList);
+  const HWND bar = makeChild(hwnd_, PROGRESS_CLASSW, L"", 0, kListBar);
+  SendMessageW(bar, PBM_SETRANGE32, 0, 100);
+  for (const ButtonSpec& b : kButtons) {
+    makeChild(hwnd_, L"BUTTON", b.text, WS_TABSTOP | BS_PUSHBUTTON, b.id);
+  }
+  useFonts();
+  layOut();
+  SetFocus(results_->hwnd());
+  setCaption("校验中 - ", list_.fileName);
+
+  dropTarget_.reset(
+      new FileDropTarget([] { return true; }, [this](const Text& text) { filesDropped(text); }));
+  RegisterDragDrop(hwnd_, dropTarget_.get());
+
+  const HWND hwnd = hwnd_;
+  worker_ = ListWorker::start(list_.path, [hwnd] { PostMessageW(hwnd, kMsgListResults, 0, 0); });
+  if (!worker_) {
+    endState(State::kFailed);
+    setCaption("无法开始校验 - ", list_.fileName);
+  }
+}
+
+void VerifyWindow::onDestroy() {
+  if (worker_) worker_->silence();
+  RevokeDragDrop(hwnd_);
+  dropTarget_.reset();
+}
+
+void VerifyWindow::onCommand(int id) {
+  switch (id) {
+    case kStopCheckButton:
+      stop();
+      break;
+    case kCopyResultsButton:
+      copyResults();
+      break;
+    case kCloseButton:
+      DestroyWindow(hwnd_);
+      break;
+    default:
+      break;
+  }
+}
+
+// The list fills the window above one row that holds the bar on the left and the buttons on
+// the right.
+void VerifyWindow::layOut() {
+  if (!results_) return;
+  RECT client;
+  GetClientRect(hwnd_, &client);
+  const int margin = scaled(kMargin, dpi_), gap = scaled(kGap, dpi_);
+  const int buttonWidth = scaled(kButtonWidth, dpi_), buttonHeight = scaled(kButtonHeight, dpi_);
+  const int barHeight = scaled(kBarHeight, dpi_);
+  const int width = static_cast<int>(client.right);
+  const int rowTop = static_cast<int>(client.bottom) - margin - buttonHeight;
+  int x = width - margin;
+  for (auto b = std::rbegin(kButtons); b != std::rend(kButtons); ++b) {
+    x -= buttonWidth;
+    MoveWindow(control(b->id), x, rowTop, buttonWidth, buttonHeight, TRUE);
+    x -= gap;
+  }
+  MoveWindow(control(kListBar), margin, rowTop + (buttonHeight - barHeight) / 2,
+             std::max(0, x - margin), barHeight, TRUE);
+  MoveWindow(results_->hwnd(), margin, margin, std::max(0, width - 2 * margin),
+             std::max(0, rowTop - gap - margin), TRUE);
+  results_->fitColumns(dpi_);
+}
+
+void VerifyWindow::useFonts() {
+  fonts_.make(dpi_);
+  for (HWND child = GetWindow(hwnd_, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.windowFont()), TRUE);
+  }
+}
+
+void VerifyWindow::onDpiChanged(UINT dpi, const RECT& suggested) {
+  dpi_ = dpi ? dpi : kDescriptionDpi;
+  useFonts();
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  layOut();
+}
+
+void VerifyWindow::takeResults() {
+  // After Stop nothing more is shown: what the worker queued meanwhile stays with it.
+  if (state_ != State::kChecking) return;
+  const ListCheckNews news = worker_->take();
+  results_->add(news.entries);
+  SendMessageW(control(kListBar), PBM_SETPOS, worker_->progress(), 0);
+  if (news.end) finish(*news.end);
+}
+
+void VerifyWindow::finish(const ListCheckEnd& end) {
+  const Text title = messageTitle();
+  if (end.readError != 0) {
+    endState(State::kFailed);
+    setCaption("无法读取校验和文件 - ", list_.fileName);
+    if (messageBox_) {
+      messageBox_(hwnd_,
+                  fromUtf8("无法读取校验和文件：\r\n") + list_.path + "\r\n\r\n" +
+                      systemErrorText(end.readError),
+                  title, MB_OK | MB_ICONERROR);
+    }
+  } else if (results_->size() == 0) {
+    endState(State::kFailed);
+    setCaption("没有校验和行 - ", list_.fileName);
+    if (messageBox_) {
+      messageBox_(hwnd_, fromUtf8("这个文件中没有校验和行：\r\n") + list_.path, title,
+                  MB_OK | MB_ICONWARNING);
+    }
+  } else {
+    endState(State::kDone);
+    SendMessageW(control(kListBar), PBM_SETPOS, 100, 0);
+    setCaption("校验结果 - ", wideFromAnsi(checkSummary(results_->counts())));
+  }
+}
+
+void VerifyWindow::stop() {
+  if (state_ != State::kChecking) return;
+  worker_->stop();
+  endState(State::kStopped);
+  setCaption("已停止 - ", wideFromAnsi(checkSummary(results_->counts())));
+}
+
+void VerifyWindow::copyResults() {
+  putTextAndUnicodeOnClipboard(results_->lines(), hwnd_);
+}
+
+// Every checksum list dropped opens a window of its own; this one keeps its results.
+void VerifyWindow::filesDropped(const Text& eventText) {
+  bool anyList = false;
+  for (const Text& path : dropEventPaths(eventText, activeCharRule())) {
+    const ListToVerify list = listToVerify(wideFromAnsi(path));
+    if (!looksLikeListPath(list.fileName)) continue;
+    anyList = true;
+    if (openList_) openList_(list);
+  }
+  if (!anyList && messageBox_) {
+    messageBox_(hwnd_,
+                fromUtf8("请拖放校验和文件：扩展名为 .md5、.sha1、.sha256、.sha512 或 .sfv，"
+                         "或名称以 SUMS 结尾的文件。"),
+                messageTitle(), MB_OK | MB_ICONINFORMATION);
+  }
+}
+
+void VerifyWindow::setCaption(std::string_view utf8Prefix, const std::wstring& rest) {
+  SetWindowTextW(hwnd_, (wideOf(utf8Prefix) + rest).c_str());
+}
+
+// The check is over, one way or another: Stop has nothing left to do.
+void VerifyWindow::endState(State state) {
+  state_ = state;
+  const HWND stopButton = control(kStopCheckButton);
+  if (GetFocus() == stopButton) SetFocus(results_->hwnd());
+  EnableWindow(stopButton, FALSE);
+}
+
+}  // namespace sw

@@ -1,0 +1,137 @@
+#include "worker/list_worker.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "engine/file_batch.h"
+#include "engine/stop_mark.h"
+
+namespace sw {
+
+struct ListWorker::Shared {
+  StopMark stop;
+  std::atomic<int32_t> progress{0};
+  std::mutex mutex;  // guards everything below
+  std::condition_variable ended;
+  Notify notify;  // empty once silenced
+  bool notifyPending = false;
+  std::vector<CheckedEntry> queued;
+  std::optional<ListCheckEnd> end;
+  bool finished = false;
+
+  // Tells the window, unless it has been told already and has not yet taken. Mutex held: so
+  // silence() can never return while a call to notify is under way.
+  void tell() {
+    if (notifyPending || !notify) return;
+    notifyPending = true;
+    notify();
+  }
+};
+
+namespace {
+
+// The hasher of the list's files, through the engine's interface: the only line that names
+// which one. Two files at a time, as the console checks lists.
+std::unique_ptr<SequenceHasher> makeHasher() {
+  return std::make_unique<ParallelHasher>();
+}
+
+class QueueSink final : public CheckSink {
+ public:
+  explicit QueueSink(ListWorker::Shared& shared) : shared_(shared) {}
+
+  void entryChecked(size_t index, const ChecksumEntry& entry, const Text& shownName,
+                    CheckResult result) override {
+    std::lock_guard<std::mutex> lock(shared_.mutex);
+    shared_.queued.push_back({index, shownName, entry.algorithm, result});
+    shared_.tell();
+  }
+
+ private:
+  ListWorker::Shared& shared_;
+};
+
+void runCheck(ListWorker::Shared& shared, const Text& listPath) {
+  ListCheckEnd end;
+  {
+    ListFile file = readListFile(listPath);
+    end.readError = file.error;
+    if (file.error == 0) {
+      const std::unique_ptr<SequenceHasher> hasher = makeHasher();
+      QueueSink sink(shared);
+      end.check =
+          checkList(listPath, std::move(file.bytes), *hasher, sink, shared.stop, &shared.progress);
+    }
+  }  // what the check held is released before the end is told
+  std::lock_guard<std::mutex> lock(shared.mutex);
+  shared.end = std::move(end);
+  shared.finished = true;
+  shared.tell();
+  shared.ended.notify_all();
+}
+
+}  // namespace
+
+ListWorker::ListWorker(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+
+std::unique_ptr<ListWorker> ListWorker::start(Text listPath, Notify notify) {
+  auto shared = std::make_shared<Shared>();
+  shared->notify = std::move(notify);
+  std::unique_ptr<ListWorker> worker(new ListWorker(shared));
+  try {
+    worker->thread_ =
+        std::thread([shared, path = std::move(listPath)] { runCheck(*shared, path); });
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  return worker;
+}
+
+ListWorker::~ListWorker() {
+  silence();
+  if (!thread_.joinable()) return;
+  // A worker that has told its end has nothing left to do but return.
+  if (finished()) {
+    thread_.join();
+  } else {
+    thread_.detach();  // it keeps what it shares with us alive until it ends
+  }
+}
+
+void ListWorker::stop() {
+  shared_->stop.stop();
+}
+
+void ListWorker::silence() {
+  stop();
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  shared_->notify = nullptr;
+}
+
+ListCheckNews ListWorker::take() {
+  ListCheckNews news;
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  news.entries.swap(shared_->queued);
+  news.end = std::move(shared_->end);
+  shared_->end.reset();
+  shared_->notifyPending = false;
+  return news;
+}
+
+int32_t ListWorker::progress() const {
+  return shared_->progress.load(std::memory_order_relaxed);
+}
+
+bool ListWorker::finished() const {
+  std::lock_guard<std::mutex> lock(shared_->mutex);
+  return shared_->finished;
+}
+
+bool ListWorker::waitForEnd(std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(shared_->mutex);
+  return shared_->ended.wait_for(lock, limit, [this] { return shared_->finished; });
+}
+
+}  // namespace sw

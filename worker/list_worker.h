@@ -1,0 +1,91 @@
+// Verifying one checksum list on a thread of its own, for a window that shows the results as
+// they come.
+//
+// The worker reads the list, checks its entries (engine/list_check.h) and queues each result;
+// it never waits for its window. Each time results are queued while none were waiting, and once
+// at the end, it calls notify, which only tells the window to come and take them (for a Win32
+// window: a posted message). The window takes the queued results on its own thread.
+//
+// Stopping is cooperative: stop() marks the run stopped and returns at once; the worker unwinds
+// at its next block. A window that goes away calls silence(): from its return on, notify is
+// never called again, so the worker never reaches a window that is gone.
+//
+// All members are called from one thread (the window's); notify runs on the worker's thread.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "base/sys_error.h"
+#include "base/text.h"
+#include "engine/digests.h"
+#include "engine/list_check.h"
+
+namespace sw {
+
+// One entry's result, as the window shows it.
+struct CheckedEntry {
+  size_t index = 0;  // among the list's entries, from 0
+  Text name;         // as the list writes it, in the code page
+  DigestAlgorithm algorithm = DigestAlgorithm::kMd5;
+  CheckResult result = CheckResult::kMatch;
+};
+
+// How a check ended.
+struct ListCheckEnd {
+  SysError readError = 0;  // not 0: the list itself could not be read, and nothing was checked
+  ListCheck check;         // the counts, the lines that are no checksum lines, stopped or not
+};
+
+// What the worker has queued since the last take.
+struct ListCheckNews {
+  std::vector<CheckedEntry> entries;  // in list order
+  std::optional<ListCheckEnd> end;    // given once, with the last entries
+};
+
+class ListWorker {
+ public:
+  using Notify = std::function<void()>;
+  // What the worker's thread and this object share (list_worker.cpp).
+  struct Shared;
+
+  // Starts checking the list at listPath (in the code page) and returns at once; null when no
+  // thread could be started.
+  static std::unique_ptr<ListWorker> start(Text listPath, Notify notify);
+
+  // Silences and stops the run; never waits for it. A worker that has not yet ended finishes
+  // unwinding on its own.
+  ~ListWorker();
+  ListWorker(const ListWorker&) = delete;
+  ListWorker& operator=(const ListWorker&) = delete;
+
+  // Marks the run stopped; returns at once.
+  void stop();
+  // Stops the run, and from its return on notify is never called again.
+  void silence();
+
+  // The results queued since the last take, and the end once it has come.
+  ListCheckNews take();
+
+  // The percentage of the list's bytes read so far.
+  int32_t progress() const;
+  // True once the worker has ended, stopped or not.
+  bool finished() const;
+  // Waits at most limit for the worker to end; true when it has.
+  bool waitForEnd(std::chrono::milliseconds limit);
+
+ private:
+  explicit ListWorker(std::shared_ptr<Shared> shared);
+
+  std::shared_ptr<Shared> shared_;
+  std::thread thread_;
+};
+
+}  // namespace sw
