@@ -216,9 +216,12 @@ def print_detail(rec):
             f"min {min(times):8.4f}  max {max(times):8.4f}  n={len(times)}{spread(times)}")
     if rec["self_timed"]:
         f = rec["fields"]
-        line += (f"  (wall with Wine start-up {statistics.median(rec['walls']):.2f} s; "
-                 f"{f.get('blocks', '?')} blocks of {f.get('files', '?')} files, "
-                 f"{f.get('report_bytes', '?')} bytes)")
+        line += f"  (wall with Wine start-up {statistics.median(rec['walls']):.2f} s; "
+        if "blocks" in f:
+            line += (f"{f['blocks']} blocks of {f.get('files', '?')} files, "
+                     f"{f.get('report_bytes', '?')} bytes)")
+        else:
+            line += f"{f.get('files', '?')} files)"
     else:
         line += "\n" + " " * 16 + "peak RSS MiB: " + rss_text(rec)
     bad = [s for s in rec["statuses"] if s != rec["expected_status"]]
