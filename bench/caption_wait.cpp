@@ -1,11 +1,12 @@
 // Times sumwarden.exe over files given on its command line, as a user starts it: runs PROGRAM
 // in FOLDER with the names of every file there (in name order) as its arguments, and waits until
 // its main window's caption says that they have all been verified ("Sumwarden - 已校验N个文件").
-// Prints the seconds from the start of the process to then; then closes the window and waits
-// for the program to end.
+// Prints the seconds from the start of the process to then, and to the moment its window was
+// first seen; then closes the window and waits for the program to end.
 //
 // Usage: caption_wait FOLDER PROGRAM
-// Output, one per line: "seconds <s>", "files <n>", "command_line_chars <n>".
+// Output, one per line: "seconds <s>", "seconds_to_window <s>", "files <n>",
+// "command_line_chars <n>".
 #include <windows.h>
 
 #include <algorithm>
@@ -109,9 +110,13 @@ int main() {
   }
   const KernelObject process(started.hProcess), thread(started.hThread);
   HWND window = nullptr;
+  std::chrono::duration<double> toWindow{};
   bool verified = false;
   while (std::chrono::steady_clock::now() - start < kLongestRun) {
-    if (window == nullptr) window = mainWindowOf(started.dwProcessId);
+    if (window == nullptr) {
+      window = mainWindowOf(started.dwProcessId);
+      toWindow = std::chrono::steady_clock::now() - start;
+    }
     if (window != nullptr && captionOf(window) == done) {
       verified = true;
       break;
@@ -129,8 +134,8 @@ int main() {
                  names.size());
     return 1;
   }
-  std::printf("seconds %.6f\nfiles %zu\ncommand_line_chars %zu\n", took.count(), names.size(),
-              commandLine.size() + 1);
+  std::printf("seconds %.6f\nseconds_to_window %.6f\nfiles %zu\ncommand_line_chars %zu\n",
+              took.count(), toWindow.count(), names.size(), commandLine.size() + 1);
   std::fflush(stdout);
   return 0;
 }
