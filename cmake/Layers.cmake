@@ -47,6 +47,7 @@ sw_layer(sw_platform platform ${SW_PLATFORM_SOURCES} LINKS sw_base ${SW_PLATFORM
 
 # engine/: the run, its report and the hashing pass.
 sw_layer(sw_engine engine
+  engine/checksum_compare.cpp
   engine/checksum_list.cpp
   engine/crc32.cpp
   engine/crc32_clmul.cpp
