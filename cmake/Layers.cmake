@@ -60,6 +60,7 @@ sw_layer(sw_engine engine
   engine/helper_thread.cpp
   engine/labels.cpp
   engine/list_check.cpp
+  engine/list_of_run.cpp
   engine/list_write.cpp
   engine/progress.cpp
   engine/report_text.cpp
