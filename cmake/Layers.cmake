@@ -96,12 +96,14 @@ target_compile_options(sumwarden-cli PRIVATE ${SW_WARNINGS})
 # ui/ and app/: the Windows program: the window and its actions, and the program around them.
 if(WIN32)
   sw_layer(sw_ui ui
+    ui/checksum_dialog.cpp
     ui/clipboard.cpp
     ui/dpi.cpp
     ui/gui_window_ops.cpp
     ui/main_window.cpp
     ui/main_window_actions.cpp
     ui/main_window_lists.cpp
+    ui/main_window_menu.cpp
     ui/report_box.cpp
     ui/result_list.cpp
     ui/save_dialog.cpp
