@@ -7,7 +7,7 @@ packages=(
   build-essential cmake git pkg-config googletest libssl-dev
   clang clang-format libclang-rt-14-dev llvm
   g++-mingw-w64-x86-64-posix wine64 wine xvfb xdotool x11-utils fonts-wqy-microhei
-  locales imagemagick rhash
+  locales imagemagick rhash python3 unzip
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(7zip hyperfine time)

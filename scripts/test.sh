@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the formatting of the sources, the native suite, the same under the
 # sanitizers, the fuzzers, then the Windows suite under Wine (the window tests on a private
-# Xvfb).
+# Xvfb), and last the package for Windows users, made from that build and checked.
 # Usage: bash scripts/test.sh      (installs what it needs first)
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -59,3 +59,11 @@ trap stop_wine_and_xvfb EXIT
 start_xvfb
 start_wine "$root/build/wineprefix"
 run_suite windows
+
+# The package for Windows users, made from the programs just tested (no Release build of its
+# own), and checked as a user would check it.
+echo "== package"
+step_start=$(date +%s)
+bash scripts/package.sh --build-dir build/windows --out build/package-test \
+  --wineprefix "$root/build/wineprefix"
+echo "== package: $(($(date +%s) - step_start)) s"

@@ -112,12 +112,13 @@ TEST_F(WorkerListCheckTest, AListThatCannotBeReadEndsWithItsReason) {
   EXPECT_TRUE(isMissingFileError(news.end->readError)) << news.end->readError;
 }
 
-// Silenced while it is inside a notification, the worker finishes that one, then stops at its
-// next block and never calls again, not even for its end.
+// Stopped and silenced while it is inside a notification, the worker finishes that one, then
+// hands over no further result and never calls again, not even for its end.
 TEST_F(WorkerListCheckTest, StopAndSilenceEndTheWorkerWithoutAFurtherCall) {
   holdInNotify = true;
   const std::unique_ptr<ListWorker> worker = start(longList(50));
   waitForNotifications(1);
+  worker->stop();  // returns at once, the notification still under way
   releaseLater();
   worker->silence();  // returns once the notification under way has returned
   ASSERT_TRUE(worker->waitForEnd(10s));

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "base/utf.h"
 #include "engine/digests.h"
 #include "intake/command_line_win32.h"
 #include "platform/win32_paths.h"
+#include "tests/run_command.h"
 #include "tests/test_support.h"
 #include "tests/window_fixture.h"
 #include "ui/verify_window.h"
@@ -186,6 +188,63 @@ TEST_F(VerifyWindowTest, ACheckShowsColouredRowsTheSummaryAndCopiesTheLines) {
   const Copied c = copied();
   EXPECT_EQ(c.text, u(kThreeLines));
   EXPECT_EQ(c.unicode, wideFromAnsi(u(kThreeLines)));
+}
+
+// The copied lines are what sumwarden-cli --check prints for the same list, and the caption's
+// counts are its summary: lists in each encoding and form, names below the list's folder with
+// either separator, lines that are no checksum lines, a folder listed as a file.
+TEST_F(VerifyWindowTest, TheCopiedLinesAreTheConsolesForTheSameList) {
+  const std::string zhongwen = "\xE4\xB8\xAD\xE6\x96\x87.txt";  // 中文.txt
+  const std::string gbkName = "\xB1\xED\xB8\xF1.txt";           // 表格.txt in GBK
+  const std::string md5 = test::digestText(DigestAlgorithm::kMd5, "abc");
+  dir.write(u(zhongwen), "abc");
+  dir.write(gbkName, "abd");
+  dir.folder("sub");
+  dir.write("sub\\x.txt", "abc");
+  std::string utf16 = "\xFF\xFE";
+  for (const char16_t c :
+       utf8ToUtf16("SHA1 (" + zhongwen + ") = " + test::digestText(DigestAlgorithm::kSha1, "abc") +
+                   "\r\nCRC32 (sub/x.txt) = 352441c2\r\n")) {
+    utf16 += static_cast<char>(c & 0xFF);
+    utf16 += static_cast<char>(c >> 8);
+  }
+  const struct {
+    const char* what;
+    std::string_view listName;
+    std::string list;
+  } kCases[] = {
+      {"md5sum style, UTF-8 with its mark", "list.md5",
+       "\xEF\xBB\xBF" + md5 + "  " + zhongwen + "\n" + md5 + " *sub/x.txt\n" + md5 +
+           "  sub\\x.txt\n" + md5 + "  gone.txt\n" + md5 + "  sub\n"},
+      {"BSD tags, UTF-16 LE", "SHA1SUMS", utf16},
+      {"the code page, with lines that are no checksum lines", "GBK.md5",
+       md5 + "  " + gbkName + "\r\nnot a line\r\n" + md5 + "  sub\\x.txt\r\n"},
+      {"SFV", "disc.sfv", "; made by hand\n" + zhongwen + " 352441C2\nsub\\x.txt 00000000\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const Text list = dir.write(c.listName, c.list);
+    const test::CommandResult console = test::runCommand(test::siblingProgram("sumwarden-cli"),
+                                                         {"--check", list}, {}, dir.text("err"));
+    const std::string err = test::readFile(dir.text("err"));
+    ASSERT_GE(err.size(), 2u);
+    const size_t summaryStart = err.rfind('\n', err.size() - 2) + 1;  // npos + 1 is 0
+    const Text summary = err.substr(summaryStart, err.size() - 2 - summaryStart);
+    ASSERT_NE(summary.find(u("一致")), Text::npos) << err;
+
+    VerifyWindow* w = openList(list);
+    waitForEnd(w);
+    EXPECT_EQ(captionOf(w), u("校验结果 - ") + summary);
+    EXPECT_EQ(rowsOf(*w).size(), w->results().size());
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    SendMessageW(w->control(kCopyResultsButton), BM_CLICK, 0, 0);
+    const Copied copiedText = copied();
+    EXPECT_EQ(toUtf8(copiedText.text), toUtf8(console.out));
+    EXPECT_EQ(copiedText.unicode, wideFromAnsi(console.out));
+    DestroyWindow(w->hwnd());
+  }
 }
 
 TEST_F(VerifyWindowTest, StopEndsTheCheckAndSaysSo) {

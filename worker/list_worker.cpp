@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/file_hash.h"
+#include "engine/file_batch.h"
 #include "engine/stop_mark.h"
 
 namespace sw {
@@ -33,9 +33,9 @@ struct ListWorker::Shared {
 namespace {
 
 // The hasher of the list's files, through the engine's interface: the only line that names
-// which one.
-std::unique_ptr<SequenceHasher> makeHasher(HashResources& resources) {
-  return std::make_unique<SerialHasher>(resources);
+// which one. Two files at a time, as the console checks lists.
+std::unique_ptr<SequenceHasher> makeHasher() {
+  return std::make_unique<ParallelHasher>();
 }
 
 class QueueSink final : public CheckSink {
@@ -59,8 +59,7 @@ void runCheck(ListWorker::Shared& shared, const Text& listPath) {
     ListFile file = readListFile(listPath);
     end.readError = file.error;
     if (file.error == 0) {
-      HashResources resources;
-      const std::unique_ptr<SequenceHasher> hasher = makeHasher(resources);
+      const std::unique_ptr<SequenceHasher> hasher = makeHasher();
       QueueSink sink(shared);
       end.check =
           checkList(listPath, std::move(file.bytes), *hasher, sink, shared.stop, &shared.progress);
