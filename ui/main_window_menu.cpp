@@ -142,7 +142,10 @@ void MainWindow::selectReportLine(size_t line) {
 // The entries of the last run are the worker's until it has ended: a run that has ended with
 // none is told at once; otherwise the list's own run finds out, and says so when it ends.
 void MainWindow::writeChecksumList() {
-  if (worker_->running()) return;
+  if (worker_->running()) {
+    focusReport();
+    return;
+  }
   if (worker_->waitForEnd(std::chrono::milliseconds(0)) && job_->readEntries.empty()) {
     onListWritten(0, 0);
     return;
