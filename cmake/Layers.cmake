@@ -47,6 +47,7 @@ sw_layer(sw_platform platform ${SW_PLATFORM_SOURCES} LINKS sw_base ${SW_PLATFORM
 
 # engine/: the run, its report and the hashing pass.
 sw_layer(sw_engine engine
+  engine/checksum_compare.cpp
   engine/checksum_list.cpp
   engine/crc32.cpp
   engine/crc32_clmul.cpp
@@ -59,6 +60,7 @@ sw_layer(sw_engine engine
   engine/helper_thread.cpp
   engine/labels.cpp
   engine/list_check.cpp
+  engine/list_of_run.cpp
   engine/list_write.cpp
   engine/progress.cpp
   engine/report_text.cpp
@@ -94,12 +96,14 @@ target_compile_options(sumwarden-cli PRIVATE ${SW_WARNINGS})
 # ui/ and app/: the Windows program: the window and its actions, and the program around them.
 if(WIN32)
   sw_layer(sw_ui ui
+    ui/checksum_dialog.cpp
     ui/clipboard.cpp
     ui/dpi.cpp
     ui/gui_window_ops.cpp
     ui/main_window.cpp
     ui/main_window_actions.cpp
     ui/main_window_lists.cpp
+    ui/main_window_menu.cpp
     ui/report_box.cpp
     ui/result_list.cpp
     ui/save_dialog.cpp

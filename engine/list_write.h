@@ -13,6 +13,7 @@
 
 #include "engine/digests.h"
 #include "platform/list_style.h"
+#include "platform/paths.h"
 
 namespace sw {
 
@@ -21,6 +22,10 @@ enum class ListFormat : uint8_t { kMd5sum, kSha1sum, kSha256sum, kSha512sum, kSf
 // The format of a name as the command line gives it ("md5sum", "sha1sum", "sha256sum",
 // "sha512sum", "sfv"); nullopt for another.
 std::optional<ListFormat> listFormatNamed(std::string_view name);
+
+// The format a list's file name asks for: its extension (.md5, .sha1, .sha256, .sha512, .sfv)
+// or a name such as SHA256SUMS, in any case; nullopt for another name.
+std::optional<ListFormat> listFormatOfFileName(std::string_view fileName);
 
 // The digest whose value a format's lines carry.
 DigestAlgorithm listAlgorithm(ListFormat format);
@@ -33,5 +38,9 @@ std::string listHeader(ListFormat format, const ListStyle& style);
 // line break, and reads a line that starts with ";" as a comment.
 std::optional<std::string> listLine(ListFormat format, std::string_view name,
                                     std::span<const uint8_t> value, const ListStyle& style);
+
+// The name that a list at listPath gives the file at filePath (both full paths, UTF-8): the path
+// relative to the list's folder when the file lies below it, else the whole path.
+std::string nameInList(std::string_view listPath, std::string_view filePath, PathRules rules);
 
 }  // namespace sw

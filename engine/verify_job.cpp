@@ -1,6 +1,7 @@
 #include "engine/verify_job.h"
 
 #include "engine/file_facts.h"
+#include "engine/folder_walk.h"
 #include "engine/hashing_pass.h"
 #include "engine/labels.h"
 #include "engine/report_text.h"
@@ -116,6 +117,7 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   if (!hashed) return false;
   const bool readWhole = hashed->readError == 0;
   if (!readWhole) ++job.unreadableEntries;
+  if (readWhole && job.keepReadEntries) job.readEntries.push_back({path, hashed->values});
 
   if (readVersionFields(path, fields, readWhole ? &hashed->head : nullptr)) {
     if (!window.ask(OptionBox::kVersion, &checked)) return false;
@@ -142,6 +144,7 @@ void runVerifyJob(VerifyJob& job, WindowOps& windowOps, const StopMark& stop) {
   RunWindow window(windowOps, stop);
   VersionFields fields;
   HashResources resources;
+  job.readEntries.clear();
 
   for (Button b : kIdleButtons) {
     if (!window.enable(b, false)) return;
@@ -167,6 +170,22 @@ void runVerifyJob(VerifyJob& job, WindowOps& windowOps, const StopMark& stop) {
     if (!window.enable(b, true)) return;
   }
   window.setBar(Bar::kOverall, 100);
+}
+
+void runVerifyJobBelowFolders(VerifyJob& job, const std::vector<Text>& paths, WindowOps& windowOps,
+                              const StopMark& stop) {
+  RunWindow window(windowOps, stop);
+  job.readEntries.clear();
+  for (Button b : kIdleButtons) {
+    if (!window.enable(b, false)) return;
+  }
+  std::vector<NamedPath> given;
+  given.reserve(paths.size());
+  for (const Text& path : paths) given.push_back(namedPathFor(path));
+  ExpandedPaths expanded = expandFolders(given);
+  job.fileList.clear();
+  for (NamedPath& file : expanded.files) job.fileList.push_back(std::move(file.path));
+  runVerifyJob(job, windowOps, stop);
 }
 
 }  // namespace sw

@@ -7,16 +7,24 @@
 // other fields are used by one worker at a time.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "base/text.h"
+#include "engine/digests.h"
 #include "engine/file_hash.h"
 #include "engine/stop_mark.h"
 #include "engine/window_ops.h"
 
 namespace sw {
+
+// An entry of a run that was read to its end, and the digests its pass computed.
+struct ReadEntry {
+  Text path;
+  std::array<Bytes, kDigestAlgorithmCount> values;  // no bytes for a digest not computed
+};
 
 struct VerifyJob {
   std::vector<Text> fileList;            // the paths of the run, in the order given
@@ -29,6 +37,10 @@ struct VerifyJob {
   int32_t chunkSize = 0;                 // bytes per chunk of filePercent (kChunkSize)
   int32_t verifiedTotal = 0;             // entries of all completed runs; never reset
   int32_t unreadableEntries = 0;         // entries of the current run not read to their end
+  // Set by a front end that writes checksum lists of its runs: each run then keeps its entries
+  // read to their end in readEntries, in the order of the run. Emptied as a run starts.
+  bool keepReadEntries = false;
+  std::vector<ReadEntry> readEntries;
 };
 
 // One run's access to its window: each operation tells whether the run may go on, which it may
@@ -60,6 +72,13 @@ void appendToReport(WindowOps& window, const Text& text);
 // Walks job.fileList and reports every entry. Returns early, doing nothing more, once stop is
 // set.
 void runVerifyJob(VerifyJob& job, WindowOps& window, const StopMark& stop);
+
+// As runVerifyJob, over paths with each folder among them turned into the files below it
+// (engine/folder_walk.h, expandFolders); a folder that cannot be listed gives the files it did
+// list. The buttons are disabled first, as the run disables them, so that none of them starts
+// anything while the folders are walked.
+void runVerifyJobBelowFolders(VerifyJob& job, const std::vector<Text>& paths, WindowOps& window,
+                              const StopMark& stop);
 
 // The file name of a path: everything after the platform's last separator.
 Text fileNameOf(const Text& path);

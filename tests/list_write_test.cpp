@@ -77,5 +77,56 @@ TEST(ListWriteTest, LinesOfEachFormatAndStyle) {
   EXPECT_TRUE(listHeader(ListFormat::kSfv, kWindows).ends_with("\r\n"));
 }
 
+TEST(ListWriteTest, FormatOfAListsFileName) {
+  const struct {
+    const char* name;
+    std::optional<ListFormat> format;
+  } cases[] = {
+      {"a.md5", ListFormat::kMd5sum},
+      {"C:\\out\\disc.SFV", ListFormat::kSfv},
+      {"/out/release.Sha256", ListFormat::kSha256sum},
+      {"x.sha1", ListFormat::kSha1sum},
+      {"x.sha512", ListFormat::kSha512sum},
+      {"SHA256SUMS", ListFormat::kSha256sum},
+      {"dir/md5sums", ListFormat::kMd5sum},
+      {"SHA512SUMS", ListFormat::kSha512sum},
+      {"sums.txt", std::nullopt},
+      {"md5", std::nullopt},
+      {"a.md5.txt", std::nullopt},
+      {"a.sha", std::nullopt},
+      {"C:\\out.md5\\list", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(listFormatOfFileName(c.name), c.format) << c.name;
+}
+
+TEST(ListWriteTest, NamesRelativeToTheListsFolder) {
+  constexpr PathRules kPosixPaths{.backslashSeparates = false, .ignoreCase = false};
+  constexpr PathRules kWindowsPaths{.backslashSeparates = true, .ignoreCase = true};
+  const struct {
+    PathRules rules;
+    const char* list;
+    const char* file;
+    const char* name;
+  } cases[] = {
+      {kWindowsPaths, "C:\\out\\SUMS", "C:\\out\\a.txt", "a.txt"},
+      {kWindowsPaths, "C:\\out\\SUMS", "C:\\out\\sub\\中文.txt", "sub\\中文.txt"},
+      {kWindowsPaths, "c:\\OUT/SUMS", "C:\\out\\a.txt", "a.txt"},  // case and "/" aside
+      {kWindowsPaths, "C:\\SUMS", "C:\\x\\a.txt", "x\\a.txt"},
+      // Not below the list's folder: the whole path.
+      {kWindowsPaths, "C:\\out\\SUMS", "C:\\outer\\a.txt", "C:\\outer\\a.txt"},
+      {kWindowsPaths, "C:\\out\\SUMS", "D:\\out\\a.txt", "D:\\out\\a.txt"},
+      {kWindowsPaths, "C:\\out\\sub\\SUMS", "C:\\out\\a.txt", "C:\\out\\a.txt"},
+      {kWindowsPaths, "SUMS", "C:\\a.txt", "C:\\a.txt"},
+      {kPosixPaths, "/out/SUMS", "/out/sub/a.txt", "sub/a.txt"},
+      {kPosixPaths, "/out/SUMS", "/OUT/a.txt", "/OUT/a.txt"},
+      {kPosixPaths, "/out\\x/SUMS", "/out\\x/a", "a"},
+      {kPosixPaths, "/out\\x/SUMS", "/out/x/a", "/out/x/a"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(nameInList(c.list, c.file, c.rules), c.name) << c.list << " " << c.file;
+  }
+}
+
 }  // namespace
 }  // namespace sw

@@ -15,8 +15,10 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -122,6 +124,17 @@ class WindowTest : public testing::Test {
       fileName = saveAs;
       return true;
     };
+    seams.askChecksum = [this](HWND, const std::wstring& initial) {
+      checksumDialogStartedWith.push_back(initial);
+      return checksumAnswer ? checksumAnswer(initial) : std::nullopt;
+    };
+    seams.chooseListFile = [this](HWND, Text& fileName, ListFormat& format) {
+      listDialogStartedWith.push_back({fileName, format});
+      if (listSaveAs.empty()) return false;
+      fileName = listSaveAs;
+      format = listSaveType;
+      return true;
+    };
     seams.messageBox = [this](HWND owner, const Text& text, const Text& title, UINT style) {
       messages.push_back({owner, text, title, style});
     };
@@ -190,6 +203,14 @@ class WindowTest : public testing::Test {
   ChosenFiles chosenLists;
   Text saveAs;
   std::vector<Text> dialogStartedWith;
+  // The checksum dialog: what its box started with, and the answer to give (none: Cancel).
+  std::vector<std::wstring> checksumDialogStartedWith;
+  std::function<std::optional<std::wstring>(const std::wstring& initial)> checksumAnswer;
+  // The checksum list's save dialog: its settings at each start, and the choice to give (an
+  // empty name: Cancel).
+  std::vector<std::pair<Text, ListFormat>> listDialogStartedWith;
+  Text listSaveAs;
+  ListFormat listSaveType = ListFormat::kSha256sum;
   std::vector<ShownMessage> messages;
   std::vector<std::string> opened;
 };

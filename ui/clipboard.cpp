@@ -1,5 +1,6 @@
 #include "ui/clipboard.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -40,6 +41,20 @@ bool putTextOnClipboard(const Text& text, HWND owner) {
 
 bool putTextAndUnicodeOnClipboard(const Text& text, HWND owner) {
   return putText(text, owner, true);
+}
+
+std::wstring unicodeTextOnClipboard(HWND owner) {
+  const ClipboardScope clipboard = openClipboard(owner);
+  if (!clipboard) return {};
+  const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  if (data == nullptr) return {};
+  const auto* text = static_cast<const wchar_t*>(GlobalLock(data));
+  if (text == nullptr) return {};
+  // Bounded by the block's size: a text without its zero ends there.
+  const size_t units = GlobalSize(data) / sizeof(wchar_t);
+  std::wstring copy(text, std::find(text, text + units, L'\0'));
+  GlobalUnlock(data);
+  return copy;
 }
 
 }  // namespace sw

@@ -1,7 +1,9 @@
-// Putting text on the clipboard. Window thread only.
+// Putting text on the clipboard, and reading it. Window thread only.
 #pragma once
 
 #include <windows.h>
+
+#include <string>
 
 #include "base/text.h"
 
@@ -15,5 +17,9 @@ bool putTextOnClipboard(const Text& text, HWND owner);
 // As putTextOnClipboard, with the same text also as Unicode (CF_UNICODETEXT), so that a
 // program that reads Unicode gets it without a guess at the code page.
 bool putTextAndUnicodeOnClipboard(const Text& text, HWND owner);
+
+// The clipboard's text as Unicode (CF_UNICODETEXT, which the system also makes of ANSI text),
+// up to its first zero; empty when it holds no text or cannot be opened.
+std::wstring unicodeTextOnClipboard(HWND owner);
 
 }  // namespace sw

@@ -64,7 +64,8 @@ class MainWindow::ControlOps final : public WindowOps {
   void setBarPosition(Bar bar, int32_t position) override { window_.setBarPosition(bar, position); }
   bool isChecked(OptionBox box) override {
     const int id = controlOf(box);
-    return id != 0 && IsDlgButtonChecked(window_.hwnd_, id) == BST_CHECKED;
+    if (id == 0) return window_.menuOptionChecked(box);  // an item of the system menu
+    return IsDlgButtonChecked(window_.hwnd_, id) == BST_CHECKED;
   }
   void setCaption(const Text& caption) override {
     window_.report_->flush();  // the run's end: let its last lines show with the caption
@@ -80,8 +81,11 @@ MainWindow::MainWindow(WindowSeams seams, bool quitOnDestroy)
     : seams_(std::move(seams)),
       quitOnDestroy_(quitOnDestroy),
       saveFileName_(fromUtf8("校验信息")),
+      listFileName_(fromUtf8("校验和")),
       job_(std::make_unique<VerifyJob>()),
-      verifyWindows_(std::make_unique<VerifyWindows>(seams_.messageBox)) {}
+      verifyWindows_(std::make_unique<VerifyWindows>(seams_.messageBox)) {
+  job_->keepReadEntries = true;  // for the checksum lists of the system menu
+}
 
 std::unique_ptr<MainWindow> MainWindow::create(HINSTANCE instance, WindowSeams seams,
                                                bool quitOnDestroy) {
@@ -147,8 +151,14 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_SYSCOMMAND:
-      if (onVerifyMenuCommand(wParam)) return 0;
+      if (onVerifyMenuCommand(wParam) || onMenuCommand(wParam)) return 0;
       return DefWindowProcA(hwnd_, message, wParam, lParam);
+    case WM_INITMENUPOPUP:
+      onMenuShown(reinterpret_cast<HMENU>(wParam));
+      return 0;
+    case kMsgListWritten:
+      onListWritten(wParam, lParam);
+      return 0;
     case WM_DESTROY:
       onDestroy();
       return 0;
@@ -197,6 +207,7 @@ void MainWindow::onCreated() {
                                        [this](const Text& text) { filesDropped(text); }));
   RegisterDragDrop(hwnd_, dropTarget_.get());
   addVerifyMenuItem();
+  addMenuItems();
 }
 
 void MainWindow::onDestroy() {

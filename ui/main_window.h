@@ -9,8 +9,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <memory>
 
+#include "engine/list_write.h"
 #include "engine/verify_job.h"
 #include "intake/command_line_win32.h"
 #include "intake/drop_target_win32.h"
@@ -70,6 +72,12 @@ class MainWindow {
   // Opens a verification window for the list, in front; null when it cannot be created.
   VerifyWindow* verifyList(const ListToVerify& list);
 
+  // The system menu's checkable items, all clear at start: SHA256 and SHA512 add the lines of
+  // those digests to the report, as an option box adds its line; 展开文件夹 turns a dropped
+  // folder, or one given on the command line, into the files below it. Any thread.
+  bool menuOptionChecked(OptionBox box) const;
+  bool expandsFolders() const { return expandFolders_.load(); }
+
   // The actions: the handlers of the window's events, as the controls call them.
   void browse();
   void filesDropped(const Text& eventText);
@@ -79,6 +87,10 @@ class MainWindow {
   void save();
   void about();
   void update();
+  // The system menu's: compare a checksum with the report; write a checksum list of the last
+  // run (main_window_menu.cpp).
+  void compareChecksum();
+  void writeChecksumList();
 
  private:
   MainWindow(WindowSeams seams, bool quitOnDestroy);
@@ -91,13 +103,21 @@ class MainWindow {
   void onCommand(int id, int code);
   void onTimer();
   void onDpiChanged(UINT dpi, const RECT& suggested);
-  void startRun(std::vector<Text> paths);
+  // A run over paths; belowFolders: each folder among them stands for the files below it.
+  void startRun(std::vector<Text> paths, bool belowFolders = false);
   void focusReport();
   void setBarPosition(Bar bar, int32_t position);
   void setTimerPeriod(int32_t milliseconds);
   // The system menu's item that verifies checksum lists (main_window_lists.cpp).
   void addVerifyMenuItem();
   bool onVerifyMenuCommand(WPARAM command);
+  // The other items of the system menu (main_window_menu.cpp).
+  void addMenuItems();
+  bool onMenuCommand(WPARAM command);
+  void onMenuShown(HMENU menu);
+  void toggleMenuOption(std::atomic<bool>& option, UINT command);
+  void selectReportLine(size_t line);
+  void onListWritten(WPARAM error, LPARAM counts);
 
   // The WindowOps that the worker's calls come to on the window thread (ui/gui_window_ops.h).
   class ControlOps;
@@ -110,6 +130,9 @@ class MainWindow {
   WindowFonts fonts_;
   UINT timerPeriod_ = 0;
   Text saveFileName_;
+  Text listFileName_;
+  ListFormat listFormat_ = ListFormat::kSha256sum;
+  std::atomic<bool> sha256Lines_{false}, sha512Lines_{false}, expandFolders_{false};
   ComPtr<FileDropTarget> dropTarget_;
   std::unique_ptr<ReportBox> report_;
   // Shared with the runs' GuiWindowOps, which may outlive the window.

@@ -32,8 +32,16 @@ void MainWindow::focusReport() {
   SetFocus(control(kReportBox));
 }
 
-void MainWindow::startRun(std::vector<Text> paths) {
-  worker_->startWorker(std::move(paths));
+void MainWindow::startRun(std::vector<Text> paths, bool belowFolders) {
+  if (!belowFolders) {
+    worker_->startWorker(std::move(paths));
+    return;
+  }
+  // The folders are walked on the worker: a large tree never holds up the window.
+  worker_->startRun(
+      [paths = std::move(paths)](VerifyJob& job, WindowOps& window, const StopMark& stop) {
+        runVerifyJobBelowFolders(job, paths, window, stop);
+      });
 }
 
 void MainWindow::browse() {
@@ -51,7 +59,7 @@ void MainWindow::browse() {
 
 void MainWindow::filesDropped(const Text& eventText) {
   // A drop during a run is refused: the running job is not disturbed.
-  if (!worker_->running()) startRun(dropEventPaths(eventText, activeCharRule()));
+  if (!worker_->running()) startRun(dropEventPaths(eventText, activeCharRule()), expandsFolders());
   focusReport();
 }
 

@@ -1,14 +1,21 @@
-// Save's file dialog (通用对话框1). Window thread only.
+// Save's file dialog (通用对话框1), and the one of the checksum lists the system menu writes.
+// Window thread only.
 #pragma once
 
 #include <windows.h>
 
 #include "base/text.h"
+#include "engine/list_write.h"
 
 namespace sw {
 
 // Shows the modal save dialog owned by owner, starting from fileName; true when the user
 // confirmed, with fileName then holding the full path chosen.
 bool chooseReportFile(HWND owner, Text& fileName);
+
+// Shows the modal save dialog of a checksum list owned by owner, starting from fileName, with
+// the types MD5, SHA1, SHA256, SHA512 and SFV, format's selected. True when the user confirmed,
+// with fileName then holding the full path chosen and format the type selected last.
+bool chooseListFile(HWND owner, Text& fileName, ListFormat& format);
 
 }  // namespace sw

@@ -10,6 +10,12 @@ namespace sw {
 // arrives late, or after the window has gone, loses nothing.
 inline constexpr UINT kMsgWorkerCalls = WM_APP + 1;
 
+// To the main window, posted by the worker that wrote a checksum list of the last run (the
+// system menu's 生成校验和文件) once it has ended without being stopped. wParam: the SysError of
+// writing the list, 0 when it was written. lParam: the entries listed (low word) and those left
+// out (high word), each at most 0xFFFF.
+inline constexpr UINT kMsgListWritten = WM_APP + 32;
+
 // To a verification window (ui/verify_window.h), posted by its list worker: results wait to be
 // taken (ListWorker::take). wParam: 0. lParam: 0. It carries nothing, so one that arrives after
 // the window has gone loses nothing.

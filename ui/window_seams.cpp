@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include "platform/code_page.h"
+#include "ui/checksum_dialog.h"
 #include "ui/save_dialog.h"
 
 namespace sw {
@@ -20,6 +21,12 @@ WindowSeams systemSeams() {
   };
   seams.chooseSaveFile = [](HWND owner, Text& fileName) {
     return chooseReportFile(owner, fileName);
+  };
+  seams.askChecksum = [](HWND owner, const std::wstring& initial) {
+    return askForChecksum(owner, initial);
+  };
+  seams.chooseListFile = [](HWND owner, Text& fileName, ListFormat& format) {
+    return sw::chooseListFile(owner, fileName, format);
   };
   seams.messageBox = [](HWND owner, const Text& text, const Text& title, UINT style) {
     MessageBoxA(owner, text.c_str(), title.c_str(), style);

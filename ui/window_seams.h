@@ -5,8 +5,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "base/text.h"
+#include "engine/list_write.h"
 #include "intake/open_dialog_win32.h"
 
 namespace sw {
@@ -19,6 +22,12 @@ struct WindowSeams {
   // Save's dialog: true when the user confirmed; fileName holds the dialog's file name before
   // and the chosen path after.
   std::function<bool(HWND owner, Text& fileName)> chooseSaveFile;
+  // The dialog that asks for a checksum to compare with the report, its box starting with
+  // initial: the text confirmed, or nullopt.
+  std::function<std::optional<std::wstring>(HWND owner, const std::wstring& initial)> askChecksum;
+  // The save dialog of a checksum list: true when the user confirmed; fileName and format (the
+  // type selected) hold the dialog's settings before and the user's choice after.
+  std::function<bool(HWND owner, Text& fileName, ListFormat& format)> chooseListFile;
   // A message box; returns when it has been closed.
   std::function<void(HWND owner, const Text& text, const Text& title, UINT style)> messageBox;
   // Opens a web address in the user's browser.

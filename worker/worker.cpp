@@ -40,22 +40,30 @@ WorkerControl::~WorkerControl() {
 }
 
 bool WorkerControl::startWorker(std::vector<Text> fileList) {
+  return startRun([list = std::move(fileList)](VerifyJob& job, WindowOps& window,
+                                               const StopMark& stop) mutable {
+    job.fileList = std::move(list);
+    runVerifyJob(job, window, stop);
+  });
+}
+
+bool WorkerControl::startRun(RunBody body) {
   auto run = std::make_shared<Run>();
   std::unique_ptr<WindowOps> window = windowFor_(run->stop);
   std::shared_ptr<Run> previous = last_;
   VerifyJob* job = &job_;
-  auto body = [run, previous, job, list = std::move(fileList),
-               window = std::shared_ptr<WindowOps>(std::move(window))]() mutable {
+  auto thread = [run, previous, job, body = std::move(body),
+                 window = std::shared_ptr<WindowOps>(std::move(window))]() mutable {
     // The previous worker, stopped or finished, is at most one block or operation from its end.
     if (previous) previous->thread.join();
     previous.reset();
-    job->fileList = std::move(list);
-    runVerifyJob(*job, *window, *run->stop);
+    body(*job, *window, *run->stop);
+    body = nullptr;  // what it holds goes before the run counts as finished
     window.reset();
     run->markFinished();
   };
   try {
-    run->thread = std::thread(std::move(body));
+    run->thread = std::thread(std::move(thread));
   } catch (const std::system_error&) {
     return false;  // the previous run stays the last one, to be joined later
   }

@@ -1,4 +1,5 @@
-// Starting and stopping the worker thread that runs the job loop.
+// Starting and stopping the worker thread that runs the job loop, or another run on the same
+// VerifyJob and window (writing a checksum list of the last run).
 //
 // Stopping is cooperative: stopWorker marks the current run stopped and returns at once; the
 // window then refuses the run's operations and holds its progress bars, and the worker unwinds
@@ -28,6 +29,9 @@ class WorkerControl {
   using WindowFactory =
       std::function<std::unique_ptr<WindowOps>(std::shared_ptr<const StopMark> stop)>;
 
+  // The body of one run, on its worker thread, with the run's window and stop mark.
+  using RunBody = std::function<void(VerifyJob& job, WindowOps& window, const StopMark& stop)>;
+
   WorkerControl(VerifyJob& job, WindowFactory windowFor);
   // Gives the last worker a short while to end, then leaves it (see waitForEnd).
   ~WorkerControl();
@@ -37,6 +41,8 @@ class WorkerControl {
   // Starts a run over fileList on a thread of its own and returns at once; false when the
   // thread could not be created (no run then takes place).
   bool startWorker(std::vector<Text> fileList);
+  // Starts body as a run, as startWorker starts the job loop.
+  bool startRun(RunBody body);
 
   // Marks the last run stopped; returns at once. Nothing happens when no run is going on.
   void stopWorker();

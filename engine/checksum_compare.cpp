@@ -1,0 +1,137 @@
+#include "engine/checksum_compare.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/hashing_pass.h"
+#include "engine/labels.h"
+
+namespace sw {
+namespace {
+
+constexpr size_t kChecksumLengths[] = {8, 32, 40, 64, 128};
+constexpr size_t kLongestChecksum = 128;
+constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kFullWidthColon = "\xEF\xBC\x9A";  // "：" in UTF-8
+
+bool isChecksumLength(size_t n) {
+  return std::find(std::begin(kChecksumLengths), std::end(kChecksumLengths), n) !=
+         std::end(kChecksumLengths);
+}
+
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool allHex(std::string_view t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), isHexDigit);
+}
+
+char lowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string_view trimmed(std::string_view t, std::string_view what) {
+  const size_t first = t.find_first_not_of(what);
+  if (first == std::string_view::npos) return {};
+  return t.substr(first, t.find_last_not_of(what) - first + 1);
+}
+
+// A tag names an algorithm: letters, digits, "-" and "_", starting with a letter.
+bool isTag(std::string_view t) {
+  if (t.empty() || !((t[0] >= 'a' && t[0] <= 'z') || (t[0] >= 'A' && t[0] <= 'Z'))) return false;
+  return std::all_of(t.begin(), t.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+           c == '_';
+  });
+}
+
+// text without a leading "TAG:", "TAG =", "TAG：" or "0x", and the blanks after it.
+std::string_view withoutTag(std::string_view text) {
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+      isHexDigit(text[2])) {
+    return text.substr(2);
+  }
+  size_t end = text.find_first_of(":=");
+  size_t markLength = 1;
+  const size_t colon = text.find(kFullWidthColon);
+  if (colon < end) {
+    end = colon;
+    markLength = kFullWidthColon.size();
+  }
+  if (end == std::string_view::npos || !isTag(trimmed(text.substr(0, end), kBlanks))) return text;
+  return trimmed(text.substr(end + markLength), kBlanks);
+}
+
+std::optional<uint32_t> hexNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 8 || !allHex(digits)) return std::nullopt;
+  uint32_t n = 0;
+  for (char c : digits) {
+    const char d = lowerAscii(c);
+    n = (n << 4) | static_cast<uint32_t>(d <= '9' ? d - '0' : d - 'a' + 10);
+  }
+  return n;
+}
+
+bool sameDigits(std::string_view value, std::string_view digits, DigestAlgorithm algorithm) {
+  if (algorithm == DigestAlgorithm::kCrc32) {
+    const std::optional<uint32_t> listed = hexNumber(value);
+    return digits.size() == 8 && listed && listed == hexNumber(digits);
+  }
+  return value.size() == digits.size() && allHex(value) &&
+         std::equal(value.begin(), value.end(), digits.begin(),
+                    [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
+}
+
+}  // namespace
+
+std::optional<std::string> pastedChecksum(std::string_view text) {
+  text = trimmed(text, " \t\r\n");
+  if (text.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
+  text = withoutTag(text);
+
+  // The groups of digits read so far, and the longest run of them that has a checksum's length.
+  // A first group of its own length above that of a CRC-32 is the whole checksum: what follows
+  // is a name, even one made of hex digits.
+  std::string digits;
+  size_t best = 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find_first_of(kBlanks, at), text.size());
+    const std::string_view group = text.substr(at, end - at);
+    if (!allHex(group) || digits.size() + group.size() > kLongestChecksum) break;
+    const bool first = digits.empty();
+    digits += group;
+    if (isChecksumLength(digits.size())) {
+      best = digits.size();
+      if (first && best > 8) break;
+    }
+    at = text.find_first_not_of(kBlanks, end);
+  }
+  if (best == 0) return std::nullopt;
+  digits.resize(best);
+  std::transform(digits.begin(), digits.end(), digits.begin(), lowerAscii);
+  return digits;
+}
+
+std::optional<ReportMatch> findChecksumInReport(std::string_view report, std::string_view digits) {
+  const Labels& l = labels();
+  std::string_view fileName;
+  size_t number = 0;
+  for (size_t start = 0; start <= report.size(); ++number) {
+    const size_t end = std::min(report.find("\r\n", start), report.size());
+    const std::string_view line = report.substr(start, end - start);
+    if (line.starts_with(l.name)) fileName = line.substr(l.name.size());
+    for (const ReportDigest& d : kReportDigests) {
+      const Text& label = l.*d.label;
+      if (!line.starts_with(label)) continue;
+      if (sameDigits(trimmed(line.substr(label.size()), kBlanks), digits, d.algorithm)) {
+        return ReportMatch{number, Text(fileName), d.algorithm};
+      }
+    }
+    start = end + 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace sw

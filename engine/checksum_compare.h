@@ -1,0 +1,40 @@
+// Comparing a checksum that the user pastes (from a download page, a mail, a list) with the
+// digest lines of the report: reading the checksum out of the pasted text, and finding the line
+// that holds it.
+//
+// Pure functions; safe from any thread once the labels are settled (at start-up).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/text.h"
+#include "engine/digests.h"
+
+namespace sw {
+
+// The hex digits of the one checksum that text holds, in lower case; nullopt when it holds none.
+// A checksum has 8, 32, 40, 64 or 128 hex digits of either case, in one piece or in groups
+// separated by blanks ("25F9E794 323B4538 ..."). Around it, and ignored: blanks and line ends at
+// either end; before it a tag ending in ":", "=" or "：" ("sha256:", "SHA-256 = ", "MD5：") or
+// "0x"; after it a blank and anything else (a file name, "*name" as md5sum writes it). Text of
+// more than one line is no checksum. text: UTF-8 or the code page; only its ASCII is read.
+std::optional<std::string> pastedChecksum(std::string_view text);
+
+// A digest line of the report that holds a checksum.
+struct ReportMatch {
+  size_t line = 0;  // its number, from 0, in a text whose lines end in "\r\n"
+  // The name of its block: the rest of the nearest "文件名：" line above it; empty when none is.
+  Text fileName;
+  DigestAlgorithm algorithm = DigestAlgorithm::kMd5;
+};
+
+// The first digest line of report ("MD5：", "SHA1：", "CRC32：", "SHA256：", "SHA512：" and
+// hex digits) whose value is digits (as pastedChecksum gives them): the same digits in any case,
+// or for CRC-32, which the report writes without leading zeros, the same number. Blanks after
+// the value are ignored. nullopt when no line holds it.
+std::optional<ReportMatch> findChecksumInReport(std::string_view report, std::string_view digits);
+
+}  // namespace sw

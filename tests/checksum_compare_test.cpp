@@ -1,0 +1,127 @@
+// A pasted checksum read out of its text, and found among the report's digest lines.
+#include "engine/checksum_compare.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "platform/code_page.h"
+
+namespace sw {
+namespace {
+
+const std::string kMd5 = "25f9e794323b453885f5181f1b624d0b";
+const std::string kSha1 = "f7c3bc1d808e04732adf679965ccc34ca7ae3441";
+const std::string kSha256 = "15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225";
+
+std::string upper(std::string t) {
+  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return t;
+}
+
+TEST(ChecksumCompareTest, PastedTextGivesItsOneChecksum) {
+  const std::string sha512 = kSha256 + kSha256;
+  const struct {
+    std::string text;
+    std::optional<std::string> digits;
+  } cases[] = {
+      // Each length, either case; blanks and a line end around it.
+      {"cbf43926", "cbf43926"},
+      {upper(kMd5), kMd5},
+      {"  " + kSha1 + "\r\n", kSha1},
+      {"\t" + kSha256 + " ", kSha256},
+      {sha512, sha512},
+      // A name after it, as md5sum and SFV-like pages write it; a name of hex digits too.
+      {kMd5 + "  setup.exe", kMd5},
+      {kMd5 + " *setup.exe", kMd5},
+      {kMd5 + "  cafe", kMd5},
+      {"CBF43926 " + std::string("\xE8\xAF\xB4\xE6\x98\x8E.txt"), "cbf43926"},
+      // A tag before it.
+      {"sha256:" + kSha256, kSha256},
+      {"SHA-256: " + kSha256, kSha256},
+      {"MD5 = " + upper(kMd5) + "  a.iso", kMd5},
+      {"SHA1\xEF\xBC\x9A" + kSha1, kSha1},  // a full-width colon
+      {"0xCBF43926", "cbf43926"},
+      // Groups of digits make one checksum.
+      {"25F9E794 323B4538 85F5181F 1B624D0B", kMd5},
+      {"25f9 e794 323b 4538 85f5 181f 1b62 4d0b  a.txt", kMd5},
+      {"CBF43926 deadbeef", "cbf43926"},
+      // No checksum.
+      {"", std::nullopt},
+      {"   \r\n", std::nullopt},
+      {"cbf4392", std::nullopt},
+      {kMd5 + "0", std::nullopt},
+      {kMd5.substr(0, 31) + "g", std::nullopt},
+      {"setup.exe  " + kMd5, std::nullopt},
+      {kMd5 + "\r\n" + kSha1, std::nullopt},
+      {kMd5 + "\n", kMd5},
+      {"C:\\" + kMd5, std::nullopt},
+      {sha512 + "00", std::nullopt},
+      {"SHA256 (a.iso) = " + kSha256, std::nullopt},
+      {"0x", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pastedChecksum(c.text), c.digits) << c.text;
+}
+
+class FindInReportTest : public testing::Test {
+ protected:
+  // Two blocks: a.txt with MD5, SHA1 and CRC32 lines; 中文.bin with a CRC32 of leading zeros
+  // (written without them) and a SHA256 line; then a line the user typed.
+  const Text report = fromUtf8(
+      "文件名：a.txt\r\n文件路径：C:\\d\\a.txt\r\n文件尺寸：9字节\r\n"
+      "MD5：25F9E794323B453885F5181F1B624D0B\r\n"
+      "SHA1：F7C3BC1D808E04732ADF679965CCC34CA7AE3441\r\n"
+      "CRC32：CBF43926\r\n"
+      "\r\n"
+      "文件名：中文.bin\r\n文件路径：C:\\d\\中文.bin\r\n文件尺寸：3字节\r\n"
+      "MD5：无法读取\r\n"
+      "CRC32：12D20A \r\n"
+      "SHA256：" +
+      kSha256 +
+      "\r\n"
+      "\r\n"
+      "e3b0c44298fc1c149afbf4c8996fb924 typed, not a digest line\r\n");
+};
+
+TEST_F(FindInReportTest, FindsTheLineItsBlockAndAlgorithm) {
+  const struct {
+    std::string digits;
+    size_t line;
+    const char* fileName;  // UTF-8
+    DigestAlgorithm algorithm;
+  } cases[] = {
+      {kMd5, 3, "a.txt", DigestAlgorithm::kMd5},
+      {kSha1, 4, "a.txt", DigestAlgorithm::kSha1},
+      {"cbf43926", 5, "a.txt", DigestAlgorithm::kCrc32},
+      {"0012d20a", 11, "中文.bin", DigestAlgorithm::kCrc32},
+      {kSha256, 12, "中文.bin", DigestAlgorithm::kSha256},
+  };
+  for (const auto& c : cases) {
+    const std::optional<ReportMatch> found = findChecksumInReport(report, c.digits);
+    ASSERT_TRUE(found) << c.digits;
+    EXPECT_EQ(found->line, c.line) << c.digits;
+    EXPECT_EQ(found->fileName, fromUtf8(c.fileName)) << c.digits;
+    EXPECT_EQ(found->algorithm, c.algorithm) << c.digits;
+  }
+}
+
+TEST_F(FindInReportTest, NotFound) {
+  for (const std::string& digits : {
+           std::string("12d20a00"),                          // the CRC's digits, but another number
+           std::string("e3b0c44298fc1c149afbf4c8996fb924"),  // on a line that is no digest line
+           kMd5.substr(0, 31) + "e",
+           upper(kSha1).substr(1) + "0",
+       }) {
+    EXPECT_FALSE(findChecksumInReport(report, digits)) << digits;
+  }
+  EXPECT_FALSE(findChecksumInReport("", kMd5));
+  // Without a name line above it the line is still found, with an empty name.
+  const std::optional<ReportMatch> bare =
+      findChecksumInReport(fromUtf8("CRC32：0\r\n"), "00000000");
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->line, 0u);
+  EXPECT_EQ(bare->fileName, "");
+}
+
+}  // namespace
+}  // namespace sw

@@ -1,0 +1,416 @@
+// The main window's system-menu items that compare a checksum with the report, write a checksum
+// list of the last run, add the SHA-256 and SHA-512 lines and expand dropped folders; on the real
+// window, in-process (under Wine with Xvfb here).
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/utf.h"
+#include "engine/list_check.h"
+#include "platform/paths.h"
+#include "tests/test_support.h"
+#include "tests/window_fixture.h"
+#include "ui/checksum_dialog.h"
+#include "ui/wide_text.h"
+
+namespace sw {
+namespace {
+
+class MenuTest : public WindowTest {
+ protected:
+  // The system menu's item of that text (UTF-8); 0 when there is none.
+  UINT command(std::string_view text) {
+    const HMENU menu = GetSystemMenu(window->hwnd(), FALSE);
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      char item[128] = {};
+      GetMenuStringA(menu, static_cast<UINT>(i), item, sizeof item, MF_BYPOSITION);
+      if (Text(item) == u(text)) return GetMenuItemID(menu, i);
+    }
+    return 0;
+  }
+  void choose(std::string_view text) {
+    const UINT id = command(text);
+    ASSERT_NE(id, 0u) << text;
+    SendMessageA(window->hwnd(), WM_SYSCOMMAND, id, 0);
+  }
+  bool checkedInMenu(std::string_view text) {
+    return (GetMenuState(GetSystemMenu(window->hwnd(), FALSE), command(text), MF_BYCOMMAND) &
+            MF_CHECKED) != 0;
+  }
+  void waitForWorker() {
+    ASSERT_TRUE(
+        pumpUntil([&] { return window->worker().waitForEnd(std::chrono::milliseconds(0)); }));
+    pumpFor(20);
+  }
+  // Drops the paths on the window and waits for the run.
+  void drop(const std::vector<Text>& paths) {
+    FakeDataObject files(CF_HDROP, fileList(paths));
+    DWORD effect = DROPEFFECT_COPY;
+    window->dropTarget()->DragEnter(&files, MK_LBUTTON, POINTL{5, 5}, &effect);
+    effect = DROPEFFECT_COPY;
+    ASSERT_EQ(window->dropTarget()->Drop(&files, MK_LBUTTON, POINTL{5, 5}, &effect), S_OK);
+    waitForWorker();
+  }
+  // Puts text on the clipboard as Unicode; the system gives it as ANSI text too.
+  static void putOnClipboard(const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    memcpy(GlobalLock(memory), text.c_str(), bytes);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+  }
+  // The report box's selection, as its own positions count.
+  std::pair<DWORD, DWORD> selection() {
+    DWORD start = 0, end = 0;
+    SendMessageA(control(kReportBox), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+  }
+  std::pair<DWORD, DWORD> lineRange(LRESULT line) {
+    const HWND box = control(kReportBox);
+    const auto start = static_cast<DWORD>(SendMessageA(box, EM_LINEINDEX, line, 0));
+    return {start, start + static_cast<DWORD>(SendMessageA(box, EM_LINELENGTH, start, 0))};
+  }
+};
+
+TEST_F(MenuTest, ItemsFollowTheVerifyItemAndStartClear) {
+  const HMENU menu = GetSystemMenu(window->hwnd(), FALSE);
+  std::vector<Text> texts;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    char item[128] = {};
+    GetMenuStringA(menu, static_cast<UINT>(i), item, sizeof item, MF_BYPOSITION);
+    texts.push_back(item);
+  }
+  const std::vector<Text> ours = {u("验证校验和文件(&V)..."),
+                                  u("比对校验值(&C)..."),
+                                  u("生成校验和文件(&G)..."),
+                                  "",
+                                  "SHA256",
+                                  "SHA512",
+                                  u("展开文件夹")};
+  ASSERT_GE(texts.size(), ours.size());
+  EXPECT_EQ(std::vector<Text>(texts.end() - static_cast<ptrdiff_t>(ours.size()), texts.end()),
+            ours);
+  for (const char* item : {"SHA256", "SHA512", "展开文件夹"}) {
+    EXPECT_FALSE(checkedInMenu(item)) << item;
+  }
+  for (OptionBox box : {OptionBox::kSha256, OptionBox::kSha512}) {
+    EXPECT_FALSE(window->menuOptionChecked(box));
+  }
+  EXPECT_FALSE(window->expandsFolders());
+}
+
+// SHA256 and SHA512 add their lines after CRC32, in upper case as the other digests; taken off,
+// the lines go again. Each item toggles its check mark.
+TEST_F(MenuTest, Sha256AndSha512AddTheirLines) {
+  const Text a = digitsFile("a.txt");
+  const auto line = [](const char* label, DigestAlgorithm algorithm) {
+    return u(label) + asciiUpper(test::digestText(algorithm, "123456789"), CharRule::kSingleByte) +
+           "\r\n";
+  };
+  const Text sha256 = line("SHA256：", DigestAlgorithm::kSha256);
+  const Text sha512 = line("SHA512：", DigestAlgorithm::kSha512);
+  const Text block = digitsBlock(a);
+  const Text withoutEnd = block.substr(0, block.size() - 2);
+
+  choose("SHA256");
+  EXPECT_TRUE(checkedInMenu("SHA256"));
+  EXPECT_TRUE(window->menuOptionChecked(OptionBox::kSha256));
+  runOver({a});
+  EXPECT_EQ(report(), withoutEnd + sha256 + "\r\n");
+
+  choose("SHA512");
+  runOver({a});
+  EXPECT_EQ(report(), withoutEnd + sha256 + "\r\n" + withoutEnd + sha256 + sha512 + "\r\n");
+
+  choose("SHA256");
+  choose("SHA512");
+  EXPECT_FALSE(checkedInMenu("SHA256"));
+  EXPECT_FALSE(checkedInMenu("SHA512"));
+  click(kClearButton);
+  runOver({a});
+  EXPECT_EQ(report(), block);
+}
+
+// The box starts with the clipboard's text when that is one checksum; OK finds it among the
+// digest lines, selects the line, scrolls to it and says which file and algorithm it is, or says
+// that the report does not hold it.
+TEST_F(MenuTest, CompareSelectsTheLineOrSaysItIsNotThere) {
+  // Enough blocks that the last ones lie below the box's view; the last file's CRC-32 has
+  // leading zeros, which the report leaves out.
+  std::vector<Text> paths;
+  for (int i = 0; i < 6; ++i) paths.push_back(digitsFile("f" + std::to_string(i) + ".txt"));
+  paths.push_back(dir.write(u("说明.bin"), "abc"));
+  paths.push_back(dir.write("z.bin", "62"));
+  runOver(paths);
+  const HWND box = control(kReportBox);
+  SendMessageA(box, EM_SETSEL, 0, 0);
+  SendMessageA(box, EM_SCROLLCARET, 0, 0);
+  const std::wstring sha1 = wideOf(test::digestText(DigestAlgorithm::kSha1, "abc"));
+  const Text found = u("一致：");
+  const Text notFound = u("不一致：报告中没有这个校验值");
+  // Lines: eight of each digits block; the blocks of 说明.bin and z.bin follow, with their
+  // time lines as well.
+  const LRESULT abcSha1Line = 6 * 8 + 5;
+  const LRESULT zCrcLine = 7 * 8 + 6;
+
+  const struct {
+    const char* name;
+    std::wstring clipboard;
+    std::optional<std::wstring> typed;  // none: OK on the box as it starts
+    std::wstring startsWith;
+    std::optional<LRESULT> line;  // the line selected; none: the selection stays
+    Text message;
+  } cases[] = {
+      {"a pasted SHA-1 with a tag and a name", L"SHA1: " + sha1 + L"  \u8bf4\u660e.bin\r\n",
+       std::nullopt, L"SHA1: " + sha1 + L"  \u8bf4\u660e.bin", abcSha1Line,
+       found + u("说明.bin 的 SHA1")},
+      {"a CRC-32 typed with its leading zeros", L"no checksum here", L"0012D20A", L"", zCrcLine,
+       found + u("z.bin 的 CRC32")},
+      {"an MD5 the report does not hold", L"00000000000000000000000000000000", std::nullopt,
+       L"00000000000000000000000000000000", std::nullopt, notFound},
+  };
+  for (const auto& c : cases) {
+    putOnClipboard(c.clipboard);
+    messages.clear();
+    checksumDialogStartedWith.clear();
+    checksumAnswer = [&](const std::wstring& initial) { return c.typed ? *c.typed : initial; };
+    const std::pair<DWORD, DWORD> before = selection();
+    SetFocus(control(kBrowseButton));
+    choose("比对校验值(&C)...");
+    ASSERT_EQ(checksumDialogStartedWith.size(), 1u) << c.name;
+    EXPECT_EQ(checksumDialogStartedWith[0], c.startsWith) << c.name;
+    ASSERT_EQ(messages.size(), 1u) << c.name;
+    EXPECT_EQ(messages[0].text, c.message) << c.name;
+    EXPECT_EQ(messages[0].title, u("比对校验值")) << c.name;
+    EXPECT_EQ(messages[0].owner, window->hwnd()) << c.name;
+    if (c.line) {
+      EXPECT_EQ(selection(), lineRange(*c.line)) << c.name;
+      const LRESULT first = SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0);
+      EXPECT_GT(first, 0) << c.name << ": not scrolled";
+      EXPECT_LE(first, *c.line) << c.name;
+      POINT caret{};
+      GetCaretPos(&caret);
+      RECT shown;
+      SendMessageA(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&shown));
+      EXPECT_GE(caret.y, shown.top) << c.name << ": the line is not in view";
+      EXPECT_LT(caret.y, shown.bottom) << c.name << ": the line is not in view";
+    } else {
+      EXPECT_EQ(selection(), before) << c.name;
+    }
+    EXPECT_EQ(GetFocus(), box) << c.name;
+  }
+
+  // Cancel says nothing; text that is no checksum is told so.
+  messages.clear();
+  checksumAnswer = nullptr;
+  choose("比对校验值(&C)...");
+  EXPECT_TRUE(messages.empty());
+  checksumAnswer = [](const std::wstring&) { return std::wstring(L"12345"); };
+  choose("比对校验值(&C)...");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].text.find(u("不是校验值")), Text::npos);
+}
+
+// The real dialog: its box shows the text it starts with, selected and with the focus; Enter
+// gives the box's text, Esc gives nothing.
+TEST_F(MenuTest, TheChecksumDialog) {
+  struct Visit {
+    std::wstring shown;
+    std::pair<DWORD, DWORD> selected;
+    bool boxHasFocus = false;
+    std::function<void(HWND box)> act;
+  };
+  static Visit* visit = nullptr;
+  const TIMERPROC onTimer = [](HWND, UINT, UINT_PTR id, DWORD) {
+    const HWND dialog = FindWindowW(L"#32770", wideOf("比对校验值").c_str());
+    if (dialog == nullptr || !IsWindowVisible(dialog)) return;
+    KillTimer(nullptr, id);
+    const HWND box = GetDlgItem(dialog, kChecksumBox);
+    wchar_t text[256] = {};
+    GetWindowTextW(box, text, 256);
+    visit->shown = text;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&visit->selected.first),
+                 reinterpret_cast<LPARAM>(&visit->selected.second));
+    visit->boxHasFocus = GetFocus() == box;
+    visit->act(box);
+  };
+
+  Visit typed;
+  typed.act = [](HWND box) {
+    SetWindowTextW(box, L"sha256:abc");
+    pressKeys({VK_RETURN});
+  };
+  visit = &typed;
+  SetTimer(nullptr, 0, 10, onTimer);
+  EXPECT_EQ(askForChecksum(window->hwnd(), L"CBF43926  a.txt"), L"sha256:abc");
+  EXPECT_EQ(typed.shown, L"CBF43926  a.txt");
+  EXPECT_EQ(typed.selected, (std::pair<DWORD, DWORD>{0, 15}));
+  EXPECT_TRUE(typed.boxHasFocus);
+
+  Visit escaped;
+  escaped.act = [](HWND) { pressKeys({VK_ESCAPE}); };
+  visit = &escaped;
+  SetTimer(nullptr, 0, 10, onTimer);
+  EXPECT_EQ(askForChecksum(window->hwnd(), L""), std::nullopt);
+  EXPECT_EQ(escaped.shown, L"");
+  visit = nullptr;
+}
+
+// The list of the last run's entries read in full: SHA-256, which the run did not compute, is
+// computed on the worker; names below the list's folder are relative to it, in UTF-8 with "\"
+// and CR LF; the list checks again as matching. A name with a list's extension says which list
+// it is, whatever the type selected.
+TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
+  test::TempDir other;
+  test::makeFolder(dir.text("sub"));
+  const Text a = dir.write("a.txt", "abc");
+  const Text b = dir.write("sub\\" + u("中文.txt"), "123456789");
+  const Text elsewhere = other.write("e.bin", "e");
+  runOver({a, b, dir.text("missing.txt"), elsewhere});
+
+  listSaveAs = dir.text("SUMS.sha256");
+  choose("生成校验和文件(&G)...");
+  ASSERT_EQ(listDialogStartedWith.size(), 1u);
+  EXPECT_EQ(listDialogStartedWith[0].first, u("校验和"));
+  EXPECT_EQ(listDialogStartedWith[0].second, ListFormat::kSha256sum);
+  waitForWorker();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(test::readFile(listSaveAs),
+            test::digestText(DigestAlgorithm::kSha256, "abc") + "  a.txt\r\n" +
+                test::digestText(DigestAlgorithm::kSha256, "123456789") +
+                "  sub\\\xE4\xB8\xAD\xE6\x96\x87.txt\r\n" +
+                test::digestText(DigestAlgorithm::kSha256, "e") + "  " +
+                namedPathFor(elsewhere).utf8 + "\r\n");
+  ListFile list = readListFile(listSaveAs);
+  HashResources resources;
+  SerialHasher hasher(resources);
+  struct Counting : CheckSink {
+    void entryChecked(size_t, const ChecksumEntry&, const Text&, CheckResult r) override {
+      ++counts[r];
+    }
+    CheckCounts counts;
+  } sink;
+  StopMark stop;
+  checkList(listSaveAs, std::move(list.bytes), hasher, sink, stop);
+  EXPECT_EQ(sink.counts[CheckResult::kMatch], 3u);
+  EXPECT_TRUE(sink.counts.allMatched());
+  for (int id : {kBrowseButton, kClearButton, kCopyButton, kSaveButton}) EXPECT_TRUE(enabled(id));
+  EXPECT_EQ(barPosition(Bar::kOverall), 100);
+  EXPECT_EQ(caption(), u("Sumwarden - 已校验4个文件")) << "a list is no run of the report";
+
+  // The next dialog starts where the last one ended; ".md5" with the type SHA256 is an MD5 list.
+  listSaveAs = dir.text("run.md5");
+  choose("生成校验和文件(&G)...");
+  ASSERT_EQ(listDialogStartedWith.size(), 2u);
+  EXPECT_EQ(listDialogStartedWith[1].first, dir.text("SUMS.sha256"));
+  waitForWorker();
+  EXPECT_EQ(test::readFile(listSaveAs).substr(0, 34),
+            test::digestText(DigestAlgorithm::kMd5, "abc") + "  ");
+  EXPECT_EQ(GetFocus(), control(kReportBox));
+}
+
+// Writing a list shows its progress on the bars and greys its own item while it goes on, and
+// Stop ends it as it ends a run: nothing is written.
+TEST_F(MenuTest, StopWhileAListIsWritten) {
+  const Text big = dir.write("big.bin", std::string(120u << 20, 'l'));
+  runOver({big});
+  listSaveAs = dir.text("big.sha512");
+  listSaveType = ListFormat::kSha512sum;
+  choose("生成校验和文件(&G)...");
+  // The timer shows the file's progress on its bar.
+  ASSERT_TRUE(pumpUntil([&] {
+    return window->timerPeriod() == 50 && barPosition(Bar::kFile) > 0 &&
+           barPosition(Bar::kFile) < 100;
+  }));
+  EXPECT_TRUE(window->worker().running());
+  EXPECT_FALSE(enabled(kBrowseButton));
+  EXPECT_EQ(window->job().fileCount.load(), 1);
+  const HMENU menu = GetSystemMenu(window->hwnd(), FALSE);
+  SendMessageA(window->hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, 1));
+  EXPECT_TRUE(GetMenuState(menu, command("生成校验和文件(&G)..."), MF_BYCOMMAND) & MF_GRAYED);
+
+  click(kStopButton);
+  EXPECT_TRUE(enabled(kBrowseButton));
+  waitForWorker();
+  pumpFor(50);
+  EXPECT_EQ(test::readFile(listSaveAs), "");
+  EXPECT_TRUE(messages.empty());
+  SendMessageA(window->hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, 1));
+  EXPECT_FALSE(GetMenuState(menu, command("生成校验和文件(&G)..."), MF_BYCOMMAND) & MF_GRAYED);
+}
+
+// What stops a list is told: no entry read in full (no dialog then), or a file that cannot be
+// written.
+TEST_F(MenuTest, AListThatCannotBeWrittenSaysWhy) {
+  choose("生成校验和文件(&G)...");
+  EXPECT_TRUE(listDialogStartedWith.empty());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, u("没有可写入的文件：上一次校验中没有完整读取的文件。"));
+  EXPECT_EQ(messages[0].title, u("生成校验和文件"));
+
+  runOver({dir.text("missing.txt")});
+  choose("生成校验和文件(&G)...");
+  EXPECT_TRUE(listDialogStartedWith.empty());
+  EXPECT_EQ(messages.size(), 2u);
+
+  runOver({digitsFile("a.txt")});
+  listSaveAs = dir.text("no-such-folder") + "\\SUMS.md5";
+  choose("生成校验和文件(&G)...");
+  waitForWorker();
+  ASSERT_TRUE(pumpUntil([&] { return messages.size() == 3; }, 5000));
+  EXPECT_NE(messages[2].text.find(u("校验和文件没有写入")), Text::npos);
+  EXPECT_NE(messages[2].text.find(listSaveAs), Text::npos);
+  EXPECT_EQ(messages[2].style & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
+}
+
+// With 展开文件夹 checked, a dropped folder, or one given on the command line, stands for the
+// files below it, in name order; clear, the folder gets its own block as before.
+TEST_F(MenuTest, FoldersExpanded) {
+  const Text folder = dir.folder(u("文件夹"));
+  test::makeFolder(folder + "\\sub");
+  const Text c = dir.write(u("文件夹") + "\\c.txt", "c");
+  const Text x = dir.write(u("文件夹") + "\\sub\\x.txt", "x");
+  const Text b = dir.write(u("文件夹") + "\\b.txt", "b");
+  const Text a = digitsFile("a.txt");
+  const auto names = [&] {
+    std::vector<Text> seen;
+    const Text r = report();
+    const Text label = u("文件路径：");
+    for (size_t at = r.find(label); at != Text::npos; at = r.find(label, at + 1)) {
+      const size_t start = at + label.size();
+      seen.push_back(r.substr(start, r.find("\r\n", start) - start));
+    }
+    return seen;
+  };
+
+  choose("展开文件夹");
+  EXPECT_TRUE(checkedInMenu("展开文件夹"));
+  drop({folder, a});
+  EXPECT_EQ(names(), (std::vector<Text>{b, c, x, a}));
+  EXPECT_EQ(caption(), u("Sumwarden - 已校验4个文件"));
+
+  click(kClearButton);
+  window->start(StartRequest{std::nullopt, {folder}});
+  waitForWorker();
+  EXPECT_EQ(names(), (std::vector<Text>{b, c, x}));
+
+  choose("展开文件夹");
+  click(kClearButton);
+  drop({folder});
+  EXPECT_EQ(names(), (std::vector<Text>{folder}));
+}
+
+}  // namespace
+}  // namespace sw

@@ -1,0 +1,194 @@
+// The main window's system-menu items besides verifying lists: comparing a checksum with the
+// report, writing a checksum list of the last run, and the checkable items that add the SHA-256
+// and SHA-512 lines and turn dropped folders into the files below them.
+#include <algorithm>
+#include <chrono>
+
+#include "base/utf.h"
+#include "engine/checksum_compare.h"
+#include "engine/list_of_run.h"
+#include "platform/code_page.h"
+#include "platform/output_file.h"
+#include "ui/clipboard.h"
+#include "ui/main_window.h"
+#include "ui/window_messages.h"
+
+namespace sw {
+namespace {
+
+// Commands of the system menu: below 0xF000, the low four bits clear.
+constexpr UINT kCompareCommand = 0x0A20;
+constexpr UINT kWriteListCommand = 0x0A30;
+constexpr UINT kSha256Command = 0x0A40;
+constexpr UINT kSha512Command = 0x0A50;
+constexpr UINT kExpandFoldersCommand = 0x0A60;
+
+std::string utf8Of(const std::wstring& wide) {
+  return utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
+}
+
+std::wstring trimmed(const std::wstring& text) {
+  constexpr const wchar_t* kBlanks = L" \t\r\n";
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::wstring::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// The counts of kMsgListWritten's lParam.
+LPARAM listCounts(const ListOfRunOutcome& outcome) {
+  const auto word = [](size_t n) { return static_cast<WORD>(std::min<size_t>(n, 0xFFFF)); };
+  return MAKELPARAM(word(outcome.listed), word(outcome.leftOut));
+}
+
+}  // namespace
+
+bool MainWindow::menuOptionChecked(OptionBox box) const {
+  switch (box) {
+    case OptionBox::kSha256:
+      return sha256Lines_.load();
+    case OptionBox::kSha512:
+      return sha512Lines_.load();
+    default:
+      return false;
+  }
+}
+
+void MainWindow::addMenuItems() {
+  const HMENU menu = GetSystemMenu(hwnd_, FALSE);
+  AppendMenuA(menu, MF_STRING, kCompareCommand, fromUtf8("比对校验值(&C)...").c_str());
+  AppendMenuA(menu, MF_STRING, kWriteListCommand, fromUtf8("生成校验和文件(&G)...").c_str());
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kSha256Command, "SHA256");
+  AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kSha512Command, "SHA512");
+  AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kExpandFoldersCommand,
+              fromUtf8("展开文件夹").c_str());
+}
+
+bool MainWindow::onMenuCommand(WPARAM command) {
+  switch (command & 0xFFF0) {
+    case kCompareCommand:
+      compareChecksum();
+      return true;
+    case kWriteListCommand:
+      writeChecksumList();
+      return true;
+    case kSha256Command:
+      toggleMenuOption(sha256Lines_, kSha256Command);
+      return true;
+    case kSha512Command:
+      toggleMenuOption(sha512Lines_, kSha512Command);
+      return true;
+    case kExpandFoldersCommand:
+      toggleMenuOption(expandFolders_, kExpandFoldersCommand);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A list is written as a run of its own: not while a run goes on, as Save is not.
+void MainWindow::onMenuShown(HMENU menu) {
+  if (menu != GetSystemMenu(hwnd_, FALSE)) return;
+  EnableMenuItem(menu, kWriteListCommand,
+                 MF_BYCOMMAND | (worker_->running() ? MF_GRAYED : MF_ENABLED));
+}
+
+// A run asks the SHA256 and SHA512 items when it needs them, as it asks the option boxes.
+void MainWindow::toggleMenuOption(std::atomic<bool>& option, UINT command) {
+  const bool checked = !option.load();
+  option.store(checked);
+  CheckMenuItem(GetSystemMenu(hwnd_, FALSE), command,
+                MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// The box starts with the clipboard's text when that is one checksum, so that a checksum copied
+// from a download page needs only OK.
+void MainWindow::compareChecksum() {
+  const std::wstring pasted = trimmed(unicodeTextOnClipboard(hwnd_));
+  const std::wstring initial = pastedChecksum(utf8Of(pasted)) ? pasted : std::wstring();
+  if (const std::optional<std::wstring> typed = seams_.askChecksum(hwnd_, initial)) {
+    const Text title = fromUtf8("比对校验值");
+    const std::optional<std::string> digits = pastedChecksum(utf8Of(*typed));
+    if (!digits) {
+      seams_.messageBox(hwnd_,
+                        fromUtf8("这不是校验值：请输入 8、32、40、64 或 128 位十六进制数字。"),
+                        title, MB_OK | MB_ICONWARNING);
+    } else if (const std::optional<ReportMatch> match =
+                   findChecksumInReport(report_->text(), *digits)) {
+      selectReportLine(match->line);
+      seams_.messageBox(hwnd_,
+                        fromUtf8("一致：") + match->fileName + fromUtf8(" 的 ") +
+                            digestRow(match->algorithm).name,
+                        title, MB_OK | MB_ICONINFORMATION);
+    } else {
+      seams_.messageBox(hwnd_, fromUtf8("不一致：报告中没有这个校验值"), title,
+                        MB_OK | MB_ICONWARNING);
+    }
+  }
+  focusReport();
+}
+
+// Selects the line (counted from 0) in the report box, in the box's own positions, and scrolls
+// it into view from its start: the caret goes to the start of the selection.
+void MainWindow::selectReportLine(size_t line) {
+  const HWND box = report_->edit();
+  const LRESULT start = SendMessageA(box, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+  if (start < 0) return;
+  const LRESULT length = SendMessageA(box, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+  SendMessageA(box, EM_SETSEL, static_cast<WPARAM>(start + length), start);
+  SendMessageA(box, EM_SCROLLCARET, 0, 0);
+}
+
+// The entries of the last run are the worker's until it has ended: a run that has ended with
+// none is told at once; otherwise the list's own run finds out, and says so when it ends.
+void MainWindow::writeChecksumList() {
+  if (worker_->running()) {
+    focusReport();
+    return;
+  }
+  if (worker_->waitForEnd(std::chrono::milliseconds(0)) && job_->readEntries.empty()) {
+    onListWritten(0, 0);
+    return;
+  }
+  Text fileName = listFileName_;
+  ListFormat format = listFormat_;
+  if (seams_.chooseListFile(hwnd_, fileName, format)) {
+    listFileName_ = fileName;
+    listFormat_ = format;
+    // A name with a list's extension (or such as SHA256SUMS) says which list it is.
+    const ListOfRunRequest request{listFormatOfFileName(fileName).value_or(format), fileName};
+    const HWND window = hwnd_;
+    worker_->startRun([request, window](VerifyJob& job, WindowOps& ops, const StopMark& stop) {
+      const ListOfRunOutcome outcome = writeListOfRun(job, ops, stop, request);
+      if (!outcome.stopped) {
+        PostMessageA(window, kMsgListWritten, outcome.writeError, listCounts(outcome));
+      }
+    });
+  }
+  focusReport();
+}
+
+// Says what went wrong; a list written with every entry says nothing, as Save does.
+void MainWindow::onListWritten(WPARAM error, LPARAM counts) {
+  const size_t listed = LOWORD(counts), leftOut = HIWORD(counts);
+  Text text;
+  UINT icon = MB_ICONWARNING;
+  if (error != 0) {
+    text = fromUtf8("校验和文件没有写入。无法写入文件：\r\n") + listFileName_ + "\r\n\r\n" +
+           systemErrorText(static_cast<SysError>(error));
+    icon = MB_ICONERROR;
+  } else if (listed == 0 && leftOut == 0) {
+    text = fromUtf8("没有可写入的文件：上一次校验中没有完整读取的文件。");
+    icon = MB_ICONINFORMATION;
+  } else if (listed == 0) {
+    text = fromUtf8("校验和文件没有写入：") + integerToText(static_cast<int64_t>(leftOut)) +
+           fromUtf8("个文件现在无法读取，或这种格式不能写下它们的名称。");
+  } else if (leftOut > 0) {
+    text = fromUtf8("校验和文件已写入，但其中缺少") + integerToText(static_cast<int64_t>(leftOut)) +
+           fromUtf8("个文件：它们现在无法读取，或这种格式不能写下它们的名称。");
+  }
+  if (!text.empty()) seams_.messageBox(hwnd_, text, fromUtf8("生成校验和文件"), MB_OK | icon);
+  focusReport();
+}
+
+}  // namespace sw
