@@ -116,6 +116,7 @@ class MainWindow {
   bool onMenuCommand(WPARAM command);
   void onMenuShown(HMENU menu);
   void toggleMenuOption(std::atomic<bool>& option, UINT command);
+  void toggleMenuBox(OptionBox box, UINT command);
   void selectReportLine(size_t line);
   void onListWritten(WPARAM error, LPARAM counts);
 
@@ -132,7 +133,7 @@ class MainWindow {
   Text saveFileName_;
   Text listFileName_;
   ListFormat listFormat_ = ListFormat::kSha256sum;
-  std::atomic<bool> sha256Lines_{false}, sha512Lines_{false}, expandFolders_{false};
+  std::atomic<bool> expandFolders_{false};
   ComPtr<FileDropTarget> dropTarget_;
   std::unique_ptr<ReportBox> report_;
   // Shared with the runs' GuiWindowOps, which may outlive the window.
