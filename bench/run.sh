@@ -50,9 +50,11 @@ cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release -DSW_BUILD_TESTS=OFF
 build_or_show build/bench-native sumwarden-cli crc32_bench list_bench
 cmake -S . -B build/bench-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DSW_BUILD_TESTS=OFF -DSW_BUILD_BENCH=ON -DSW_WERROR=OFF >/dev/null
-build_or_show build/bench-windows window_bench
+build_or_show build/bench-windows window_bench caption_wait sumwarden
 cli=$root/build/bench-native/bin/sumwarden-cli
 window_bench=$root/build/bench-windows/bin/window_bench.exe
+caption_wait=$root/build/bench-windows/bin/caption_wait.exe
+sumwarden_exe=$root/build/bench-windows/bin/sumwarden.exe
 echo "built in $(($(date +%s) - script_start)) s"
 
 tmp=$(mktemp -d -t sumwarden-bench.XXXXXX)
@@ -64,11 +66,13 @@ echo "== data in $tmp"
 data_start=$(date +%s)
 big=$tmp/big.bin
 head -c "${big_mib}M" /dev/urandom >"$big"
-mkdir "$tmp/small" "$tmp/medium" "$tmp/gui-few" "$tmp/gui-many"
+mkdir "$tmp/small" "$tmp/medium" "$tmp/gui-few" "$tmp/gui-many" "$tmp/gui-warm"
 head -c $((small_count * 4096)) /dev/urandom | split -b 4096 -a 5 -d - "$tmp/small/f"
 head -c $((medium_count << 20)) /dev/urandom | split -b 1M -a 5 -d - "$tmp/medium/f"
-head -c $((gui_few * 100)) /dev/urandom | split -b 100 -a 5 -d - "$tmp/gui-few/f"
-head -c $((gui_many * 100)) /dev/urandom | split -b 100 -a 5 -d - "$tmp/gui-many/f"
+# The window's files have names of four digits: 5,000 of them fit in one command line.
+head -c $((gui_few * 2048)) /dev/urandom | split -b 2048 -a 4 -d - "$tmp/gui-few/"
+head -c $((gui_many * 2048)) /dev/urandom | split -b 2048 -a 4 -d - "$tmp/gui-many/"
+head -c $((10 * 2048)) /dev/urandom | split -b 2048 -a 4 -d - "$tmp/gui-warm/"
 small=("$tmp"/small/*)
 medium=("$tmp"/medium/*)
 # Paths in a folder that does not exist.
@@ -86,7 +90,7 @@ sync
 find "$tmp" -type f -exec cat {} + >/dev/null
 echo "made in $(($(date +%s) - data_start)) s: ${big_mib} MiB file, $small_count x 4 KiB," \
   "$medium_count x 1 MiB, $missing_few/$missing_many missing paths," \
-  "$gui_few/$gui_many x 100 B for the window"
+  "$gui_few/$gui_many x 2 KiB for the window"
 
 # Writes one command's arguments (NUL-ended) to a file and adds NAME=FILE to specs.
 specs=()
@@ -141,11 +145,22 @@ echo
 echo "== window set-up (Wine, private Xvfb)"
 start_xvfb
 start_wine "${BENCH_WINEPREFIX:-$root/build/bench-wineprefix}"
-# A first untimed run loads Wine's libraries and fonts.
-scripts/wine-run.sh "$window_bench" "Z:${tmp//\//\\}\\gui-warm.lst" >/dev/null
-add "window-$gui_few" "$root/scripts/wine-run.sh" "$window_bench" "Z:${tmp//\//\\}\\gui-few.lst"
-add "window-$gui_many" "$root/scripts/wine-run.sh" "$window_bench" "Z:${tmp//\//\\}\\gui-many.lst"
-measure --group e --title "window report over small files (in-process, under Wine)" \
+# The path that Wine gives a file of ours (it maps / to Z:).
+wine_path() { printf 'Z:%s' "${1//\//\\}"; }
+# First untimed runs load Wine's libraries and fonts, and the program.
+scripts/wine-run.sh "$window_bench" "$(wine_path "$tmp/gui-warm.lst")" >/dev/null
+scripts/wine-run.sh "$caption_wait" "$(wine_path "$tmp/gui-warm")" "$(wine_path "$sumwarden_exe")" \
+  >/dev/null
+# sumwarden.exe started with the names of the files, in their folder, timed until its caption
+# says that they are verified (caption_wait); and the same run in-process, from the click on
+# Browse (window_bench).
+add "window-$gui_few" "$root/scripts/wine-run.sh" "$caption_wait" "$(wine_path "$tmp/gui-few")" \
+  "$(wine_path "$sumwarden_exe")"
+add "window-$gui_many" "$root/scripts/wine-run.sh" "$caption_wait" "$(wine_path "$tmp/gui-many")" \
+  "$(wine_path "$sumwarden_exe")"
+add "inproc-$gui_few" "$root/scripts/wine-run.sh" "$window_bench" "$(wine_path "$tmp/gui-few.lst")"
+add "inproc-$gui_many" "$root/scripts/wine-run.sh" "$window_bench" "$(wine_path "$tmp/gui-many.lst")"
+measure --group e --title "window over files of 2 KiB, start to caption (under Wine)" \
   --self-timed --warmup 0 --budget "$gui_budget"
 echo
 
@@ -153,8 +168,11 @@ echo "== crc32_bench"
 build/bench-native/bin/crc32_bench 3
 echo
 
+# The window: the run over 1,000 files within 2.5 s, and 5 times as many files within 5.5 times
+# that (scaled alike for other sizes); the growth to 10 times as many within 12 times.
 gui_scale=$(python3 -c "print(10 / ($gui_many / $gui_few))")
-gui_target=$(python3 -c "print(round(12 / $gui_scale, 3))")
+gui_target=$(python3 -c "print(round(5.5 * ($gui_many / $gui_few) / 5, 3))")
+gui_limit=$([ "$gui_few" = 1000 ] && echo 2.5 || echo -)
 echo "== summary"
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')
 ram=$(awk '/MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
@@ -177,7 +195,9 @@ python3 bench/stats.py table --db "$db" --rss-limit 64 --rss-prefix cli \
   --ratio "d|t($missing_many) / t($missing_few)|cli-$missing_many|cli-$missing_few|12" \
   --ratio "f|cli --format / sha256sum|cli-list|sha256sum|-" \
   --ratio "f|cli --format / one thread|cli-list|one-thread|-" \
-  --ratio "e|t($gui_many) / t($gui_few)|window-$gui_many|window-$gui_few|$gui_target" \
-  --ratio "e|same, normalised to 10x entries|window-$gui_many|window-$gui_few|12|$gui_scale"
+  --ratio "e|sumwarden.exe: t($gui_many) / t($gui_few)|window-$gui_many|window-$gui_few|$gui_target" \
+  --ratio "e|same, normalised to 10x entries|window-$gui_many|window-$gui_few|12|$gui_scale" \
+  --ratio "e|in-process: t($gui_many) / t($gui_few)|inproc-$gui_many|inproc-$gui_few|-" \
+  --limit "e|sumwarden.exe: t($gui_few), start to caption|window-$gui_few|$gui_limit"
 echo
 echo "bench/run.sh took $(($(date +%s) - script_start)) s"

@@ -12,10 +12,12 @@
       new round once the rounds so far say that it would end after S seconds (at least one
       round is always run).
 
-  stats.py table --db FILE [--ratio RATIO]... [--rss-limit MIB] [--rss-prefix PREFIX]
+  stats.py table --db FILE [--ratio RATIO]... [--limit LIMIT]... [--rss-limit MIB]
+                 [--rss-prefix PREFIX]
       Prints the Markdown table of medians, ratios, targets and verdicts.
       RATIO: GROUP|LABEL|NUMERATOR|DENOMINATOR|TARGET[|SCALE]  (ratio = median(NUM) /
       median(DEN) * SCALE; PASS when ratio <= TARGET; TARGET "-" shows the ratio only).
+      LIMIT: GROUP|LABEL|NAME|SECONDS  (PASS when median(NAME) <= SECONDS; "-" shows it only).
 """
 
 import argparse
@@ -214,9 +216,12 @@ def print_detail(rec):
             f"min {min(times):8.4f}  max {max(times):8.4f}  n={len(times)}{spread(times)}")
     if rec["self_timed"]:
         f = rec["fields"]
-        line += (f"  (wall with Wine start-up {statistics.median(rec['walls']):.2f} s; "
-                 f"{f.get('blocks', '?')} blocks of {f.get('files', '?')} files, "
-                 f"{f.get('report_bytes', '?')} bytes)")
+        line += f"  (wall with Wine start-up {statistics.median(rec['walls']):.2f} s; "
+        if "blocks" in f:
+            line += (f"{f['blocks']} blocks of {f.get('files', '?')} files, "
+                     f"{f.get('report_bytes', '?')} bytes)")
+        else:
+            line += f"{f.get('files', '?')} files)"
     else:
         line += "\n" + " " * 16 + "peak RSS MiB: " + rss_text(rec)
     bad = [s for s in rec["statuses"] if s != rec["expected_status"]]
@@ -261,6 +266,12 @@ def cmd_table(args):
             return None
         return statistics.median(r["times"])
 
+    limits = {}
+    for entry in args.limit:
+        group, label, name, seconds = entry.split("|")
+        limits.setdefault(group, []).append(
+            (label, name, None if seconds == "-" else float(seconds)))
+
     ratios = {}
     for entry in args.ratio:
         parts = entry.split("|")
@@ -299,6 +310,20 @@ def cmd_table(args):
                 verdict = "PASS" if ratio <= target else "**FAIL**"
                 fails += verdict != "PASS"
             print(f"| | {label} | | {ratio:.3f} | {shown_target} | {verdict} |")
+        for label, name, seconds in limits.get(group, []):
+            m = median(group, name)
+            shown_target = "—" if seconds is None else f"≤ {seconds:g} s"
+            if m is None:
+                verdict = "—" if seconds is None else "**FAIL** (no figure)"
+                fails += seconds is not None
+                print(f"| | {label} | | n/a | {shown_target} | {verdict} |")
+                continue
+            if seconds is None:
+                verdict = "(shown only)"
+            else:
+                verdict = "PASS" if m <= seconds else "**FAIL**"
+                fails += verdict != "PASS"
+            print(f"| | {label} | | {m:.3f} s | {shown_target} | {verdict} |")
 
     if args.rss_limit > 0:
         first = True
@@ -338,6 +363,7 @@ def main():
     table = sub.add_parser("table")
     table.add_argument("--db", required=True)
     table.add_argument("--ratio", action="append", default=[])
+    table.add_argument("--limit", action="append", default=[])
     table.add_argument("--rss-limit", type=float, default=0)
     table.add_argument("--rss-prefix", default="cli")
     args = parser.parse_args()

@@ -1,8 +1,9 @@
 // Times one run of the real window over a list of files: Browse is clicked with an open dialog
-// that answers with the list, and the messages are pumped on this thread until the worker ends.
-// Prints the seconds from the click to the end of the run, so that the start-up of the process
-// (and of Wine) is left out; then the seconds until the whole report is in the report box, and
-// the size of the report.
+// that answers with the list, and the messages are pumped on this thread until the caption says
+// that the files have been verified ("Sumwarden - 已校验N个文件") and the worker has ended.
+// Prints the seconds from the click to then, so that the start-up of the process (and of Wine)
+// is left out; then the seconds until the whole report is in the report box, and the size of
+// the report.
 //
 // Usage: window_bench LISTFILE   (one path in the code page per line)
 // Output, one per line: "seconds <s>", "seconds_shown <s>", "files <n>", "blocks <n>",
@@ -102,10 +103,18 @@ int main(int argc, char** argv) {
     // Let the window settle (first paint and the like) before the clock starts.
     pumpUntil([] { return false; }, 100);
 
+    const sw::Text done = sw::captionAfterRuns(static_cast<int32_t>(paths.size()));
+    const auto caption = [&] {
+      char text[256];
+      return sw::Text(text, static_cast<size_t>(GetWindowTextA(window->hwnd(), text, sizeof text)));
+    };
     const auto start = std::chrono::steady_clock::now();
     SendMessageA(window->control(sw::kBrowseButton), BM_CLICK, 0, 0);
     const bool ended = pumpUntil(
-        [&] { return window->worker().waitForEnd(std::chrono::milliseconds(0)); }, 30 * 60 * 1000);
+        [&] {
+          return caption() == done && window->worker().waitForEnd(std::chrono::milliseconds(0));
+        },
+        30 * 60 * 1000);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     if (!ended) {
       std::fprintf(stderr, "window_bench: the run did not end within 30 minutes\n");

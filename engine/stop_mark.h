@@ -1,7 +1,7 @@
 // The mark that stops one run. Set by the window thread (Stop, or the window being destroyed),
 // read by the run's worker after each block it reads, before each progress figure it writes and
-// after each window operation, and by the window thread before it carries out one of the run's
-// operations or shows the run's progress.
+// after each window operation, by the window as it takes one of the run's operations, and by the
+// window thread before it shows the run's progress.
 #pragma once
 
 #include <atomic>

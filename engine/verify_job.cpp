@@ -159,8 +159,8 @@ void runVerifyJob(VerifyJob& job, WindowOps& windowOps, const StopMark& stop) {
   }
   if (!window.setFigure(job.currentIndex, n + 1)) return;
 
-  // The total counts only once the caption that shows it has been set: a run stopped before
-  // that adds nothing.
+  // The total counts only once the caption that shows it has been handed to the window: a run
+  // stopped before that adds nothing.
   const int32_t total =
       static_cast<int32_t>(truncateToInteger(static_cast<double>(job.verifiedTotal) +
                                              job.currentIndex.load(std::memory_order_relaxed) - 1));

@@ -1,8 +1,11 @@
 // The window as the job sees it: the few operations a run needs of the main window.
 //
-// The Win32 window carries each call to the window thread and returns once it has been done
-// there; the console writes to stdout and stderr; the tests record. Each call has completed when
-// it returns. Once a run has been stopped, the window refuses the run's calls without effect.
+// The Win32 window queues what a call only tells it and carries it out on the window thread a
+// little later, and answers isChecked at once from its copy of the boxes; the console writes to
+// stdout and stderr; the tests record. So a call may take effect after it has returned, but the
+// calls of a run take effect in the order they were made, and every call made before the run
+// was stopped takes effect, before anything the stop itself shows. Once a run has been stopped,
+// the window refuses the run's calls without effect.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include <ole2.h>
 
 #include <iterator>
+#include <thread>
 
 namespace sw {
 namespace {
@@ -23,23 +24,43 @@ Text u(std::string_view utf8) {
 bool quitPosted = false;
 MainWindow* pumpedWindow = nullptr;
 
+namespace {
+
+// Dispatches the messages waiting in this thread's queue.
+void dispatchWaiting() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) quitPosted = true;
+    if (pumpedWindow != nullptr) {
+      pumpedWindow->dispatch(message);
+    } else {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+  }
+}
+
+}  // namespace
+
 bool pumpUntil(const std::function<bool()>& done, int milliseconds) {
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+  bool reached = false;
   for (;;) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT) quitPosted = true;
-      if (pumpedWindow != nullptr) {
-        pumpedWindow->dispatch(message);
-      } else {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-      }
-    }
-    if (done()) return true;
+    dispatchWaiting();
+    reached = reached || done();
+    if (reached && (pumpedWindow == nullptr || !pumpedWindow->workerCallsWaiting())) return true;
     if (GetTickCount64() >= deadline) return false;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
   }
+}
+
+bool waitWithoutPumping(const std::function<bool()>& done, int milliseconds) {
+  const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+  while (!done()) {
+    if (GetTickCount64() >= deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
 }
 
 void pumpFor(int milliseconds) {

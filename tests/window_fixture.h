@@ -35,9 +35,15 @@ extern bool quitPosted;
 // The window whose message handling the pump uses, as the program's loop does.
 extern MainWindow* pumpedWindow;
 
-// Runs the window thread's part: dispatches messages until done() or the time is up.
+// Runs the window thread's part: dispatches messages until done() or the time is up. Once
+// done() holds, what the worker had queued for the window by then is carried out too (the
+// message that wakes the window for it is on its way), so that the test sees the window as the
+// worker left it.
 bool pumpUntil(const std::function<bool()>& done, int milliseconds = 20000);
 void pumpFor(int milliseconds);
+// Waits on this thread without dispatching anything until done() or the time is up: the window
+// carries out nothing meanwhile, so whatever the worker tells it stays queued.
+bool waitWithoutPumping(const std::function<bool()>& done, int milliseconds = 20000);
 
 // A minimal data object offering one format, as a drag source would.
 class FakeDataObject final : public IDataObject {
@@ -178,6 +184,17 @@ class WindowTest : public testing::Test {
     const Text path = dir.write(name, "123456789");
     test::setLocalWriteTime(path, 2012, 2, 17, 9, 5, 3);
     return path;
+  }
+  // count files of digits, and the report of a run over them.
+  std::vector<Text> digitsFiles(int count) {
+    std::vector<Text> paths;
+    for (int i = 0; i < count; ++i) paths.push_back(digitsFile("f" + std::to_string(i) + ".txt"));
+    return paths;
+  }
+  Text digitsBlocks(const std::vector<Text>& paths) {
+    Text blocks;
+    for (const Text& p : paths) blocks += digitsBlock(p);
+    return blocks;
   }
 
   test::TempDir dir;

@@ -342,6 +342,154 @@ TEST_F(WindowTest, StopInTheMiddleOfALargeFile) {
   EXPECT_EQ(report(), afterStop + "\r\n");
 }
 
+// The worker never waits for the window thread: over many files the report holds every block in
+// the order of the list, whether the window carries out the worker's calls as they come or
+// only after the worker has ended; the end of the run shows as before.
+TEST_F(WindowTest, ManyFilesAreReportedInTheirOrder) {
+  const std::vector<Text> paths = digitsFiles(300);
+  const Text expected = digitsBlocks(paths);
+  VerifyJob& job = window->job();
+  for (bool pumping : {true, false}) {
+    SCOPED_TRACE(pumping ? "carried out as they come" : "carried out after the run");
+    click(kClearButton);
+    chosen = ChosenFiles{true, false, paths};
+    click(kBrowseButton);
+    if (!pumping) {
+      ASSERT_TRUE(window->worker().waitForEnd(std::chrono::seconds(20)));
+      EXPECT_EQ(job.currentIndex.load(), 301);
+      EXPECT_TRUE(window->workerCallsWaiting());
+    }
+    ASSERT_TRUE(
+        pumpUntil([&] { return window->worker().waitForEnd(std::chrono::milliseconds(0)); }));
+    EXPECT_EQ(report(), expected);
+    EXPECT_EQ(caption(),
+              u(pumping ? "Sumwarden - 已校验300个文件" : "Sumwarden - 已校验600个文件"));
+    for (int id : kButtonIds) EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_EQ(barPosition(Bar::kFile), 100);
+    EXPECT_EQ(barPosition(Bar::kOverall), 100);
+    EXPECT_EQ(window->timerPeriod(), 0u);
+  }
+}
+
+// Stop while the blocks of many files wait to be carried out: they are shown first, then Stop's
+// line end, and nothing of the run after it.
+TEST_F(WindowTest, StopShowsWhatWasQueuedBeforeItAndNothingAfter) {
+  const std::vector<Text> paths = digitsFiles(400);
+  const Text all = digitsBlocks(paths);
+  runOver({paths[0]});
+  const Text before = report();
+  VerifyJob& job = window->job();
+  chosen = ChosenFiles{true, false, paths};
+  click(kBrowseButton);
+  ASSERT_TRUE(waitWithoutPumping([&] { return job.currentIndex.load() >= 100; }));
+  const int32_t inHand = job.currentIndex.load();
+  ASSERT_TRUE(window->workerCallsWaiting());
+  click(kStopButton);
+  const Text atStop = report();
+  for (int id : kIdleButtonIds) EXPECT_TRUE(enabled(id)) << id;
+
+  // Every block before the one in hand is there, then a part of the list's report, then "\r\n".
+  ASSERT_GE(atStop.size(), before.size() + digitsBlock(paths[0]).size() * (inHand - 1) + 2);
+  ASSERT_EQ(atStop.substr(0, before.size()), before);
+  const Text shown = atStop.substr(before.size(), atStop.size() - before.size() - 2);
+  EXPECT_EQ(shown, all.substr(0, shown.size()));
+  EXPECT_EQ(atStop.substr(atStop.size() - 2), "\r\n");
+
+  ASSERT_TRUE(pumpUntil([&] { return window->worker().waitForEnd(std::chrono::milliseconds(0)); }));
+  pumpFor(50);
+  EXPECT_EQ(report(), atStop) << "a line was appended after Stop";
+  EXPECT_EQ(caption(), u("Sumwarden - 已校验1个文件"));
+  EXPECT_LE(job.currentIndex.load(), 400) << "the run went on after Stop";
+}
+
+// An option box changed during a run takes effect at the run's next step that asks it, however
+// it was changed: the MD5 box cleared while the first file is being hashed leaves out the MD5
+// line of that file and of the next; set again, it brings the line back.
+TEST_F(WindowTest, ABoxChangedDuringARunCountsFromTheNextStep) {
+  const Text big = dir.write("big.bin", std::string(60u << 20, 'm'));
+  const Text small = digitsFile("a.txt");
+  const HWND hwnd = window->hwnd();
+  const struct {
+    const char* name;
+    std::function<void()> toggle;
+  } kWays[] = {
+      {"a click", [&] { click(kMd5Box); }},
+      {"the space key",
+       [&] {
+         SetFocus(control(kMd5Box));
+         const UINT state = IsDlgButtonChecked(hwnd, kMd5Box);
+         pressKeys({VK_SPACE});
+         ASSERT_TRUE(pumpUntil([&] { return IsDlgButtonChecked(hwnd, kMd5Box) != state; }));
+       }},
+      {"code",
+       [&] {
+         CheckDlgButton(
+             hwnd, kMd5Box,
+             IsDlgButtonChecked(hwnd, kMd5Box) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+       }},
+  };
+  VerifyJob& job = window->job();
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.name);
+    click(kClearButton);
+    chosen = ChosenFiles{true, false, {big, small}};
+    click(kBrowseButton);
+    // Under way in the big file: a figure short of 100, which the run before cannot have left.
+    ASSERT_TRUE(pumpUntil([&] {
+      const int32_t percent = job.filePercent.load();
+      return job.fileCount.load() == 2 && job.currentIndex.load() == 1 && percent > 0 &&
+             percent < 100;
+    }));
+    way.toggle();
+    ASSERT_EQ(IsDlgButtonChecked(hwnd, kMd5Box), BST_UNCHECKED);
+    ASSERT_EQ(job.currentIndex.load(), 1) << "the big file was done before the box changed";
+    ASSERT_TRUE(
+        pumpUntil([&] { return window->worker().waitForEnd(std::chrono::milliseconds(0)); }));
+    Text r = report();
+    EXPECT_EQ(r.find(u("MD5：")), Text::npos) << toUtf8(r);
+    EXPECT_NE(r.find(u("文件名：a.txt")), Text::npos);
+    EXPECT_NE(r.find(u("SHA1：F7C3BC1D808E04732ADF679965CCC34CA7AE3441")), Text::npos);
+
+    way.toggle();
+    ASSERT_EQ(IsDlgButtonChecked(hwnd, kMd5Box), BST_CHECKED);
+    click(kClearButton);
+    runOver({small});
+    EXPECT_EQ(report(), digitsBlock(small));
+  }
+}
+
+// Closing the window during a run over many files, with the worker's calls waiting to be carried
+// out or while they are carried out as they come: the worker ends, nothing of the run reaches
+// any window afterwards, and a new window starts empty.
+TEST_F(WindowTest, ClosingDuringARunOfManyFiles) {
+  const std::vector<Text> paths = digitsFiles(400);
+  for (bool pumping : {false, true}) {
+    SCOPED_TRACE(pumping ? "calls carried out as they come" : "calls waiting");
+    openWindow();
+    VerifyJob& job = window->job();
+    chosen = ChosenFiles{true, false, paths};
+    click(kBrowseButton);
+    const auto started = [&] { return job.currentIndex.load() >= 50; };
+    ASSERT_TRUE(pumping ? pumpUntil(started) : waitWithoutPumping(started));
+    if (!pumping) {
+      ASSERT_TRUE(window->workerCallsWaiting());
+    }
+    const HWND hwnd = window->hwnd();
+    DestroyWindow(hwnd);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_EQ(window->hwnd(), nullptr);
+    EXPECT_FALSE(window->workerCallsWaiting());
+    EXPECT_TRUE(window->waitForWorker(MainWindow::kWorkerEndWait));
+    EXPECT_LE(job.currentIndex.load(), 400) << "the run went on after the close";
+    EXPECT_EQ(job.verifiedTotal, 0);
+    pumpFor(50);  // a wake-up still on its way finds no window
+    openWindow();
+    pumpFor(50);
+    EXPECT_EQ(report(), "");
+    EXPECT_EQ(caption(), "Sumwarden");
+  }
+}
+
 TEST_F(WindowTest, DropsStartARunAndAreRefusedDuringOne) {
   IDropTarget* target = window->dropTarget();
   ASSERT_NE(target, nullptr);

@@ -6,7 +6,6 @@
 
 #include "engine/progress.h"
 #include "platform/code_page.h"
-#include "ui/gui_window_ops.h"
 #include "ui/window_controls.h"
 #include "ui/window_messages.h"
 
@@ -97,7 +96,7 @@ std::unique_ptr<MainWindow> MainWindow::create(HINSTANCE instance, WindowSeams s
   MainWindow* self = window.get();
   window->worker_ = std::make_unique<WorkerControl>(
       *window->job_, [self](std::shared_ptr<const StopMark> stop) -> std::unique_ptr<WindowOps> {
-        return std::make_unique<GuiWindowOps>(self->hwnd_, std::move(stop));
+        return std::make_unique<GuiWindowOps>(self->calls_, self->boxes_, std::move(stop));
       });
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   const HWND hwnd =
@@ -118,19 +117,9 @@ void MainWindow::dispatch(MSG& message) {
 }
 
 bool MainWindow::waitForWorker(DWORD milliseconds) {
-  // A call that the worker had already sent is answered meanwhile (refused once the run is
-  // stopped), so that the worker never waits for this thread while this thread waits for it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  bool ended = true;
-  while (!worker_->waitForEnd(std::chrono::milliseconds(10))) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ended = false;
-      break;
-    }
-    MSG message;
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-  }
-  // The verification windows' workers post and never send: a plain wait serves them.
+  // The workers post and never send: plain waits serve them.
+  const bool ended = worker_->waitForEnd(std::chrono::milliseconds(milliseconds));
   return verifyWindows_->waitForWorkers(deadline) && ended;
 }
 
@@ -173,14 +162,17 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       onDestroy();
       return 0;
-    default: {
-      ControlOps controls(*this);
-      if (const std::optional<LRESULT> result = receiveWorkerCall(message, lParam, controls)) {
-        return *result;
-      }
+    case kMsgWorkerCalls:
+      carryOutWorkerCalls(calls_->take());
+      return 0;
+    default:
       return DefWindowProcA(hwnd_, message, wParam, lParam);
-    }
   }
+}
+
+void MainWindow::carryOutWorkerCalls(std::vector<TellCall> calls) {
+  ControlOps controls(*this);
+  carryOut(std::move(calls), controls);
 }
 
 // The controls, at the window's DPI: every option box checked, the bars at 0 of 100.
@@ -195,6 +187,9 @@ void MainWindow::makeControls() {
   for (const ControlSpec& c : kControls) {
     if (c.kind == ControlKind::kCheckBox) CheckDlgButton(hwnd_, c.id, BST_CHECKED);
   }
+  for (size_t i = 0; i < std::size(kOptionBoxControls); ++i) {
+    mirrorCheckBox(control(kOptionBoxControls[i]), static_cast<OptionBox>(i + 1), *boxes_);
+  }
   for (const ControlSpec& c : kControls) {
     if (c.kind != ControlKind::kProgressBar) continue;
     SendMessageA(control(c.id), PBM_SETRANGE32, 0, 100);
@@ -206,6 +201,7 @@ void MainWindow::makeControls() {
 // Controls 6); the report box takes the focus; the drop target is set up. Its registration
 // result is not needed: without it the window simply takes no drops.
 void MainWindow::onCreated() {
+  calls_ = std::make_shared<WorkerCallQueue>(hwnd_);
   focusReport();
   dropTarget_.reset(new FileDropTarget([this] { return !worker_->running(); },
                                        [this](const Text& text) { filesDropped(text); }));
@@ -215,6 +211,7 @@ void MainWindow::onCreated() {
 }
 
 void MainWindow::onDestroy() {
+  calls_->close();  // nothing more reaches the window
   worker_->stopWorker();
   verifyWindows_->closeAll();
   RevokeDragDrop(hwnd_);
@@ -248,7 +245,17 @@ void MainWindow::onCommand(int id, int code) {
       update();
       break;
     default:
-      if (isControlOfKind(id, ControlKind::kCheckBox)) focusReport();
+      if (isControlOfKind(id, ControlKind::kCheckBox)) {
+        // The box's subclass has seen its change already when the button changed itself through
+        // BM_SETCHECK; this covers a button that does not.
+        for (size_t i = 0; i < std::size(kOptionBoxControls); ++i) {
+          if (kOptionBoxControls[i] == id) {
+            boxes_->set(static_cast<OptionBox>(i + 1),
+                        IsDlgButtonChecked(hwnd_, id) == BST_CHECKED);
+          }
+        }
+        focusReport();
+      }
       break;
   }
 }

@@ -18,6 +18,7 @@
 #include "intake/drop_target_win32.h"
 #include "platform/win32_handles.h"
 #include "ui/dpi.h"
+#include "ui/gui_window_ops.h"
 #include "ui/report_box.h"
 #include "ui/verify_windows.h"
 #include "ui/window_fonts.h"
@@ -55,9 +56,13 @@ class MainWindow {
   // dispatch. The program's message loop and the window tests' pump both use it.
   void dispatch(MSG& message);
 
-  // Waits at most that long for the last worker to end, answering the calls it sends
-  // meanwhile, and within the same time for the workers of the verification windows; true when
-  // all have ended. Used after the window has been destroyed.
+  // True while calls of the worker wait to be carried out (a kMsgWorkerCalls message is then
+  // on its way to the window).
+  bool workerCallsWaiting() { return calls_ && calls_->waiting(); }
+
+  // Waits at most that long for the last worker to end, and within the same time for the
+  // workers of the verification windows; true when all have ended. Used after the window has
+  // been destroyed. (No worker waits for this thread.)
   bool waitForWorker(DWORD milliseconds);
   static constexpr DWORD kWorkerEndWait = 2000;
 
@@ -111,11 +116,13 @@ class MainWindow {
   bool onMenuCommand(WPARAM command);
   void onMenuShown(HMENU menu);
   void toggleMenuOption(std::atomic<bool>& option, UINT command);
+  void toggleMenuBox(OptionBox box, UINT command);
   void selectReportLine(size_t line);
   void onListWritten(WPARAM error, LPARAM counts);
 
   // The WindowOps that the worker's calls come to on the window thread (ui/gui_window_ops.h).
   class ControlOps;
+  void carryOutWorkerCalls(std::vector<TellCall> calls);
 
   WindowSeams seams_;
   bool quitOnDestroy_;
@@ -126,9 +133,12 @@ class MainWindow {
   Text saveFileName_;
   Text listFileName_;
   ListFormat listFormat_ = ListFormat::kSha256sum;
-  std::atomic<bool> sha256Lines_{false}, sha512Lines_{false}, expandFolders_{false};
+  std::atomic<bool> expandFolders_{false};
   ComPtr<FileDropTarget> dropTarget_;
   std::unique_ptr<ReportBox> report_;
+  // Shared with the runs' GuiWindowOps, which may outlive the window.
+  std::shared_ptr<WorkerCallQueue> calls_;
+  std::shared_ptr<OptionMirror> boxes_ = std::make_shared<OptionMirror>();
   std::unique_ptr<VerifyJob> job_;
   std::unique_ptr<WorkerControl> worker_;
   std::unique_ptr<VerifyWindows> verifyWindows_;

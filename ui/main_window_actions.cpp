@@ -64,7 +64,8 @@ void MainWindow::filesDropped(const Text& eventText) {
 }
 
 void MainWindow::stop() {
-  worker_->stopWorker();
+  // What the run told the window before the stop is shown first; nothing it tells after.
+  carryOutWorkerCalls(calls_->takeStopping([this] { worker_->stopWorker(); }));
   for (Button button : kIdleButtons) EnableWindow(control(controlOf(button)), TRUE);
   report_->append("\r\n");
   report_->flush();

@@ -43,14 +43,7 @@ LPARAM listCounts(const ListOfRunOutcome& outcome) {
 }  // namespace
 
 bool MainWindow::menuOptionChecked(OptionBox box) const {
-  switch (box) {
-    case OptionBox::kSha256:
-      return sha256Lines_.load();
-    case OptionBox::kSha512:
-      return sha512Lines_.load();
-    default:
-      return false;
-  }
+  return (box == OptionBox::kSha256 || box == OptionBox::kSha512) && boxes_->checked(box);
 }
 
 void MainWindow::addMenuItems() {
@@ -73,10 +66,10 @@ bool MainWindow::onMenuCommand(WPARAM command) {
       writeChecksumList();
       return true;
     case kSha256Command:
-      toggleMenuOption(sha256Lines_, kSha256Command);
+      toggleMenuBox(OptionBox::kSha256, kSha256Command);
       return true;
     case kSha512Command:
-      toggleMenuOption(sha512Lines_, kSha512Command);
+      toggleMenuBox(OptionBox::kSha512, kSha512Command);
       return true;
     case kExpandFoldersCommand:
       toggleMenuOption(expandFolders_, kExpandFoldersCommand);
@@ -93,10 +86,18 @@ void MainWindow::onMenuShown(HMENU menu) {
                  MF_BYCOMMAND | (worker_->running() ? MF_GRAYED : MF_ENABLED));
 }
 
-// A run asks the SHA256 and SHA512 items when it needs them, as it asks the option boxes.
 void MainWindow::toggleMenuOption(std::atomic<bool>& option, UINT command) {
   const bool checked = !option.load();
   option.store(checked);
+  CheckMenuItem(GetSystemMenu(hwnd_, FALSE), command,
+                MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// A run asks the SHA256 and SHA512 items when it needs them, as it asks the option boxes: their
+// states are kept with the boxes' in the mirror that the worker reads.
+void MainWindow::toggleMenuBox(OptionBox box, UINT command) {
+  const bool checked = !boxes_->checked(box);
+  boxes_->set(box, checked);
   CheckMenuItem(GetSystemMenu(hwnd_, FALSE), command,
                 MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
