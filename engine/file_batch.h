@@ -10,7 +10,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "base/text.h"
 #include "engine/digests.h"
@@ -53,8 +56,44 @@ class SerialHasher : public SequenceHasher {
   HashResources& resources_;
 };
 
-// Up to `threads` files at once, each hashing thread with resources of its own, started for each
-// hashAll. When no thread can be had, the files are hashed on the calling thread.
+// Hashing threads with resources of their own, and the files between them and their caller:
+// the caller gives files and takes their hashes back in the order given, while up to `threads`
+// of them are hashed at once. At most kBatchWindow files are given and not yet taken. A thread
+// hands its pipeline helper a share of a file's blocks only while another thread of the pool has
+// no file (HashResources::setHelperGate), so that many files keep the cores busy with whole
+// files and one file alone still has both.
+//
+// Threads: give and take belong to one caller's thread. The destructor ends the threads once
+// the files they are hashing are done, at once when the stop mark is set.
+class HashingPool {
+ public:
+  HashingPool(const StopMark& stop, int threads = kBatchThreads);
+  ~HashingPool();
+  HashingPool(const HashingPool&) = delete;
+  HashingPool& operator=(const HashingPool&) = delete;
+
+  // False when no thread could be started: the pool takes no file then.
+  bool started() const;
+  // Files given and not yet taken.
+  size_t inHand() const;
+  bool hasRoom() const { return inHand() < kBatchWindow; }
+  // Gives the next file; only while hasRoom().
+  void give(SequenceHasher::Request request);
+  // Waits for the oldest file given and not yet taken and hands over its hash; nullopt when its
+  // pass was stopped. Only while inHand() > 0. progress, when given with a figure, is kept
+  // current meanwhile, as the pass over the file would keep it: the file's chunks counted so
+  // far, in kChunkSize units, over progress->size, at most every kProgressTimerPeriod and once
+  // at the end; the figure is left alone once the run is stopped.
+  std::optional<FileHash> take(const FileProgress* progress = nullptr);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  std::vector<std::thread> threads_;
+};
+
+// Up to `threads` files at once on a HashingPool, started for each hashAll. When no thread can
+// be had, the files are hashed on the calling thread.
 class ParallelHasher : public SequenceHasher {
  public:
   explicit ParallelHasher(int threads = kBatchThreads) : threads_(threads) {}
