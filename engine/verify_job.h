@@ -57,9 +57,13 @@ class RunWindow {
 // Appends text at the end of the report box.
 void appendToReport(WindowOps& window, const Text& text);
 
+class HashAhead;
+
 // Walks job.fileList and reports every entry. Returns early, doing nothing more, once stop is
-// set.
-void runVerifyJob(VerifyJob& job, WindowOps& window, const StopMark& stop);
+// set. ahead, when given, hashes the entries of job.fileList ahead of the loop (a console's
+// run); the report and every window operation stay what they are without it.
+void runVerifyJob(VerifyJob& job, WindowOps& window, const StopMark& stop,
+                  HashAhead* ahead = nullptr);
 
 // The file name of a path: everything after the platform's last separator.
 Text fileNameOf(const Text& path);
