@@ -60,6 +60,7 @@ struct HashingPool::State {
   }
 
   const StopMark& stop;
+  HashResources callerResources;  // for the files hashed on the caller's thread
   std::mutex mutex;
   std::condition_variable work;      // a file given, or quit: for the hashing threads
   std::condition_variable finished;  // a file done: for the caller
@@ -73,6 +74,7 @@ struct HashingPool::State {
 
 HashingPool::HashingPool(const StopMark& stop, int threads)
     : state_(std::make_unique<State>(stop)) {
+  state_->callerResources.setHelperGate(&state_->idle);
   for (int k = 0; k < threads; ++k) {
     try {
       threads_.emplace_back([this] { state_->hashFiles(); });
@@ -91,44 +93,65 @@ HashingPool::~HashingPool() {
   for (std::thread& t : threads_) t.join();
 }
 
-bool HashingPool::started() const {
-  return !threads_.empty();
-}
-
 size_t HashingPool::inHand() const {
   return state_->given - state_->taken;
 }
 
-void HashingPool::give(SequenceHasher::Request request) {
+bool HashingPool::give(const SequenceHasher::NextRequest& next) {
   State& s = *state_;
+  if (inHand() > kBatchWindow / 2) return true;
+  std::array<SequenceHasher::Request, kBatchWindow> requests;
+  size_t n = 0;
+  bool more = true;
+  while (n < kBatchWindow - inHand()) {
+    std::optional<SequenceHasher::Request> request = next();
+    if (!request) {
+      more = false;
+      break;
+    }
+    requests[n++] = std::move(*request);
+  }
+  if (n == 0) return more;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.slots[s.given++ % kBatchWindow].request = std::move(request);
+    for (size_t k = 0; k < n; ++k)
+      s.slots[s.given++ % kBatchWindow].request = std::move(requests[k]);
   }
-  s.work.notify_one();
+  s.work.notify_all();
+  return more;
 }
 
 std::optional<FileHash> HashingPool::take(const FileProgress* progress) {
   State& s = *state_;
   std::unique_lock<std::mutex> lock(s.mutex);
   State::Slot& slot = s.slots[s.taken % kBatchWindow];
-  const auto done = [&slot] { return slot.done; };
-  if (progress != nullptr && progress->figure != nullptr) {
-    int64_t shown = 0;
-    const auto show = [&] {
-      const int64_t counted = slot.counted.load(std::memory_order_relaxed);
-      if (counted == shown) return;
-      shown = counted;
-      setFigureUnlessStopped(s.stop, *progress->figure, percentOfFile(counted, progress->size));
-    };
-    while (!s.finished.wait_for(lock, std::chrono::milliseconds(kProgressTimerPeriod), done)) {
-      show();
-    }
-    show();
+  std::optional<FileHash> hash;
+  if (s.started == s.taken) {  // no thread has begun it
+    ++s.started;
+    const SequenceHasher::Request request = std::move(slot.request);
+    lock.unlock();
+    hash = hashFile(request.path, request.algorithms, s.stop,
+                    progress != nullptr ? *progress : FileProgress{}, s.callerResources);
+    lock.lock();
   } else {
-    s.finished.wait(lock, done);
+    const auto done = [&slot] { return slot.done; };
+    if (progress != nullptr && progress->figure != nullptr) {
+      int64_t shown = 0;
+      const auto show = [&] {
+        const int64_t counted = slot.counted.load(std::memory_order_relaxed);
+        if (counted == shown) return;
+        shown = counted;
+        setFigureUnlessStopped(s.stop, *progress->figure, percentOfFile(counted, progress->size));
+      };
+      while (!s.finished.wait_for(lock, std::chrono::milliseconds(kProgressTimerPeriod), done)) {
+        show();
+      }
+      show();
+    } else {
+      s.finished.wait(lock, done);
+    }
+    hash = std::move(slot.hash);
   }
-  std::optional<FileHash> hash = std::move(slot.hash);
   slot.request = {};
   slot.hash.reset();
   slot.done = false;
@@ -139,20 +162,9 @@ std::optional<FileHash> HashingPool::take(const FileProgress* progress) {
 
 bool ParallelHasher::hashAll(const NextRequest& next, const Done& done, const StopMark& stop) {
   HashingPool pool(stop, threads_);
-  if (!pool.started()) {
-    HashResources resources;
-    return SerialHasher(resources).hashAll(next, done, stop);
-  }
   bool ended = false;
   for (;;) {
-    while (!ended && pool.hasRoom() && !stop.stopped()) {
-      std::optional<Request> request = next();
-      if (!request) {
-        ended = true;
-        break;
-      }
-      pool.give(std::move(*request));
-    }
+    if (!ended && !stop.stopped()) ended = !pool.give(next);
     if (pool.inHand() == 0) return ended && !stop.stopped();
     std::optional<FileHash> hash = pool.take();
     if (!hash || stop.stopped()) return false;

@@ -24,7 +24,7 @@ namespace sw {
 
 inline constexpr int kBatchThreads = 2;
 // How many files may be given out and not yet handed back.
-inline constexpr size_t kBatchWindow = 4;
+inline constexpr size_t kBatchWindow = 16;
 
 // Hashes a sequence of files: it asks for the next file when it has room for one, and hands over
 // each file's hash in the order asked.
@@ -58,10 +58,12 @@ class SerialHasher : public SequenceHasher {
 
 // Hashing threads with resources of their own, and the files between them and their caller:
 // the caller gives files and takes their hashes back in the order given, while up to `threads`
-// of them are hashed at once. At most kBatchWindow files are given and not yet taken. A thread
-// hands its pipeline helper a share of a file's blocks only while another thread of the pool has
-// no file (HashResources::setHelperGate), so that many files keep the cores busy with whole
-// files and one file alone still has both.
+// of them are hashed at once. At most kBatchWindow files are given and not yet taken. A file
+// that no thread has begun when the caller takes it is hashed on the caller's thread at once,
+// instead of waiting for a thread to wake up for it; so a pool without threads hashes each file
+// as it is taken. A pass hands its pipeline helper a share of a file's blocks only while a
+// thread of the pool has no file (HashResources::setHelperGate), so that many files keep the
+// cores busy with whole files and one file alone still has both.
 //
 // Threads: give and take belong to one caller's thread. The destructor ends the threads once
 // the files they are hashing are done, at once when the stop mark is set.
@@ -72,18 +74,18 @@ class HashingPool {
   HashingPool(const HashingPool&) = delete;
   HashingPool& operator=(const HashingPool&) = delete;
 
-  // False when no thread could be started: the pool takes no file then.
-  bool started() const;
   // Files given and not yet taken.
   size_t inHand() const;
-  bool hasRoom() const { return inHand() < kBatchWindow; }
-  // Gives the next file; only while hasRoom().
-  void give(SequenceHasher::Request request);
-  // Waits for the oldest file given and not yet taken and hands over its hash; nullopt when its
-  // pass was stopped. Only while inHand() > 0. progress, when given with a figure, is kept
-  // current meanwhile, as the pass over the file would keep it: the file's chunks counted so
-  // far, in kChunkSize units, over progress->size, at most every kProgressTimerPeriod and once
-  // at the end; the figure is left alone once the run is stopped.
+  // Once at most half the window is in hand, gives the files next gives, as many as there is
+  // room for, and wakes the threads for them all at once: so they are woken once for several
+  // small files, not once for each. Returns false once next has given none.
+  bool give(const SequenceHasher::NextRequest& next);
+  // Hands over the hash of the oldest file given and not yet taken, waiting for it or hashing
+  // it here; nullopt when its pass was stopped. Only while inHand() > 0. progress, when given,
+  // is the file's progress as its pass would keep it: a file hashed here keeps it itself; for
+  // one that a thread hashes, the figure is set meanwhile from the chunks counted so far (in
+  // kChunkSize units, over progress->size), at most every kProgressTimerPeriod and once at the
+  // end, and left alone once the run is stopped.
   std::optional<FileHash> take(const FileProgress* progress = nullptr);
 
  private:
@@ -92,8 +94,8 @@ class HashingPool {
   std::vector<std::thread> threads_;
 };
 
-// Up to `threads` files at once on a HashingPool, started for each hashAll. When no thread can
-// be had, the files are hashed on the calling thread.
+// Up to `threads` files at once on a HashingPool, started for each hashAll (on the calling thread
+// alone when no thread can be had).
 class ParallelHasher : public SequenceHasher {
  public:
   explicit ParallelHasher(int threads = kBatchThreads) : threads_(threads) {}

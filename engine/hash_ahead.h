@@ -29,7 +29,7 @@ class HashAhead {
   HashAhead(const std::vector<Text>& paths, DigestSet algorithms, const StopMark& stop);
 
   // True when it can give entry index (0-based) as a pass with these digests would hash it: it
-  // hashes with exactly these, could start its threads, and has not passed the entry.
+  // hashes with exactly these and has not passed the entry.
   bool serves(size_t index, DigestSet algorithms) const;
 
   // The hash of entry index, as hashFile would give it; only when serves() says so. nullopt
@@ -38,7 +38,7 @@ class HashAhead {
   std::optional<FileHash> take(size_t index, const FileProgress& progress);
 
  private:
-  void giveWhileRoom();
+  void giveWhenWanted();
 
   const std::vector<Text>& paths_;
   const DigestSet algorithms_;

@@ -96,8 +96,8 @@ TEST(HashAheadTest, TheReportAndEveryOperationAreThoseOfTheRunThatHashesInItsPas
   ASSERT_TRUE(test::writeBytes(image, test::buildPe(desc).bytes));
   const Text refused = dir.write("locked.txt", "123456789");
   const Text failing = dir.write("bad-sector.bin", test::patternBytes(kChunkSize + 5, 2));
-  // Every kind of entry, each path once, more of them than the window holds.
-  const std::vector<Text> list = {
+  // Every kind of entry, each path once, then small files: more entries than the window holds.
+  std::vector<Text> list = {
       dir.write("empty", ""),
       dir.write("a.txt", "123456789"),
       dir.text("missing"),
@@ -110,6 +110,9 @@ TEST(HashAheadTest, TheReportAndEveryOperationAreThoseOfTheRunThatHashesInItsPas
       dir.write("b.txt", "1"),
       dir.write("last.bin", test::patternBytes(1 << 20, 5)),
   };
+  for (size_t k = 0; list.size() <= kBatchWindow + 4; ++k) {
+    list.push_back(dir.write("small" + std::to_string(k), std::to_string(k)));
+  }
   OpenedEntries opened(refused, failing, list);
 
   const Choice choices[] = {
@@ -164,6 +167,7 @@ TEST(HashAheadTest, TheReportAndEveryOperationAreThoseOfTheRunThatHashesInItsPas
     // The run did what it should: the missing, refused, failing entries and the folder.
     EXPECT_EQ(serial.unreadable, 4);
     EXPECT_NE(serial.report.find(fromUtf8("文件名：last.bin")), Text::npos);
+    EXPECT_NE(serial.report.find(fromUtf8("文件名：small0")), Text::npos);
   }
 }
 
