@@ -4,8 +4,8 @@
 // when the run starts. A window, whose boxes may change at any step, hashes each entry when its
 // pass comes to it instead.
 //
-// At most kBatchWindow entries are hashed and not yet taken, so a list of any length holds the
-// memory of a few files' blocks and results.
+// At most kBatchWindow entries are given to the hashing threads and not yet taken, so a list of
+// any length holds the threads' read blocks and a few entries' results.
 //
 // Threads: made, asked and destroyed on the run's worker; the hashing runs on a HashingPool.
 // Destroying it waits for the entries being hashed, which end at once when the run is stopped.
