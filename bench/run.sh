@@ -75,6 +75,9 @@ head -c $((gui_many * 2048)) /dev/urandom | split -b 2048 -a 4 -d - "$tmp/gui-ma
 head -c $((10 * 2048)) /dev/urandom | split -b 2048 -a 4 -d - "$tmp/gui-warm/"
 small=("$tmp"/small/*)
 medium=("$tmp"/medium/*)
+# The checksum lists of the medium files, with their absolute names, for --check.
+sha256sum "${medium[@]}" >"$tmp/medium.sha256"
+md5sum "${medium[@]}" >"$tmp/medium.md5"
 # Paths in a folder that does not exist.
 mapfile -t missing < <(seq -f "$tmp/missing/m%05g" 1 "$missing_many")
 # The window's lists: the same files as Windows paths (Wine maps / to Z:).
@@ -114,7 +117,10 @@ add cli "$cli" "$big"
 add openssl-md5 openssl dgst -md5 "$big"
 add rhash rhash --md5 --sha1 --crc32 "$big"
 add 7zz 7zz h -scrcMD5 -scrcSHA1 -scrcCRC32 "$big"
-measure --group a --title "${big_mib} MiB cached file"
+# The MD5 limit: the time MD5 alone takes over the file at openssl speed's rate, measured in the
+# same rounds.
+add md5-limit "$root/bench/md5_limit.sh" "$(stat -c %s "$big")" 2
+measure --group a --title "${big_mib} MiB cached file" --self-timed-name md5-limit
 echo
 
 add cli "$cli" "${small[@]}"
@@ -134,6 +140,14 @@ add cli-list "$cli" --format=sha256sum "${medium[@]}"
 add one-thread build/bench-native/bin/list_bench 1 sha256sum "${medium[@]}"
 add sha256sum sha256sum "${medium[@]}"
 measure --group f --title "sha256sum list of $medium_count files of 1 MiB"
+echo
+
+# Checking lists: two files hashed at once against coreutils, SHA-256 and MD5.
+add cli-check-sha256 "$cli" --check "$tmp/medium.sha256"
+add sha256sum-c sha256sum -c "$tmp/medium.sha256"
+add cli-check-md5 "$cli" --check "$tmp/medium.md5"
+add md5sum-c md5sum -c "$tmp/medium.md5"
+measure --group g --title "--check of $medium_count files of 1 MiB"
 echo
 
 add "cli-$missing_few" "$cli" "${missing[@]:0:missing_few}"
@@ -186,15 +200,18 @@ echo "Tree: $commit. Runs per command: $runs$([ "${BENCH_QUICK:-0}" = 1 ] && ech
 echo
 python3 bench/stats.py table --db "$db" --rss-limit 64 --rss-prefix cli \
   --ratio "a|cli / openssl-md5|cli|openssl-md5|1.10" \
+  --ratio "a|MD5 limit / cli: the share of MD5's speed|md5-limit|cli|>=0.9" \
   --ratio "a|cli / rhash|cli|rhash|0.60" \
   --ratio "a|cli / 7zz|cli|7zz|-" \
   --ratio "b|cli / rhash|cli|rhash|1.0" \
   --ratio "b|cli / md5sum|cli|md5sum|-" \
   --ratio "c|cli / rhash|cli|rhash|0.60" \
-  --ratio "c|cli / md5sum|cli|md5sum|-" \
+  --ratio "c|cli / md5sum|cli|md5sum|0.75" \
   --ratio "d|t($missing_many) / t($missing_few)|cli-$missing_many|cli-$missing_few|12" \
   --ratio "f|cli --format / sha256sum|cli-list|sha256sum|-" \
   --ratio "f|cli --format / one thread|cli-list|one-thread|-" \
+  --ratio "g|cli --check / sha256sum -c|cli-check-sha256|sha256sum-c|0.65" \
+  --ratio "g|cli --check / md5sum -c|cli-check-md5|md5sum-c|0.65" \
   --ratio "e|sumwarden.exe: t($gui_many) / t($gui_few)|window-$gui_many|window-$gui_few|$gui_target" \
   --ratio "e|same, normalised to 10x entries|window-$gui_many|window-$gui_few|12|$gui_scale" \
   --ratio "e|in-process: t($gui_many) / t($gui_few)|inproc-$gui_many|inproc-$gui_few|-" \

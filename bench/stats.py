@@ -2,13 +2,15 @@
 """Runs the commands of bench/run.sh and prints their figures.
 
   stats.py run --db FILE --group G --title TEXT [--runs N] [--warmup N] [--budget S]
-               [--self-timed] [--expect NAME=STATUS]... NAME=ARGVFILE...
+               [--self-timed] [--self-timed-name NAME]... [--expect NAME=STATUS]...
+               NAME=ARGVFILE...
       Runs every command N times, round robin (each round starts one command later, so that
       drift and order effects hit all alike), with stdout and stderr to /dev/null, and records
       the wall time (perf_counter around posix_spawn and wait4) and the peak RSS (ru_maxrss of
       wait4) of each run in FILE (JSON lines). ARGVFILE holds the command's arguments, each
       ended by a NUL. --self-timed: the command prints "seconds <s>" itself; that figure is
-      the one used (the window bench, which leaves Wine's start-up out). --budget: start no
+      the one used (the window bench, which leaves Wine's start-up out); --self-timed-name:
+      that command alone (bench/md5_limit.sh among timed commands). --budget: start no
       new round once the rounds so far say that it would end after S seconds (at least one
       round is always run).
 
@@ -16,7 +18,8 @@
                  [--rss-prefix PREFIX]
       Prints the Markdown table of medians, ratios, targets and verdicts.
       RATIO: GROUP|LABEL|NUMERATOR|DENOMINATOR|TARGET[|SCALE]  (ratio = median(NUM) /
-      median(DEN) * SCALE; PASS when ratio <= TARGET; TARGET "-" shows the ratio only).
+      median(DEN) * SCALE; PASS when ratio <= TARGET, or ratio >= T for a TARGET ">=T";
+      TARGET "-" shows the ratio only).
       LIMIT: GROUP|LABEL|NAME|SECONDS  (PASS when median(NAME) <= SECONDS; "-" shows it only).
 """
 
@@ -112,16 +115,17 @@ def cmd_run(args):
     for name, argv in commands:
         print(f"   {name:<12} {describe(argv)}")
 
+    self_timed = {name for name, _ in commands if args.self_timed or name in args.self_timed_name}
     fd, out_path = tempfile.mkstemp(prefix="bench-out-")
     os.close(fd)
-    if not args.self_timed:
+    if not self_timed:
         os.unlink(out_path)
         out_path = "/dev/null"
 
     def one(name, argv):
         bound = own_peak_kib()
         try:
-            wall, status, rss = spawn_and_wait(argv, out_path)
+            wall, status, rss = spawn_and_wait(argv, out_path if name in self_timed else "/dev/null")
         except OSError as e:
             print(f"   {name}: could not start: {e}")
             return None
@@ -129,7 +133,7 @@ def cmd_run(args):
         # the kernel keeps that peak in the child's ru_maxrss: a figure at this process's own
         # peak only says "at most that much".
         row = {"wall": wall, "status": status, "rss_kib": rss, "rss_exact": rss > bound}
-        if args.self_timed:
+        if name in self_timed:
             with open(out_path, encoding="utf-8", errors="replace") as f:
                 out = f.read()
             fields = dict(re.findall(r"^(\w+) (\S+)$", out, re.M))
@@ -144,7 +148,7 @@ def cmd_run(args):
     os.close(rss_file[0])
     for _ in range(args.warmup):
         for name, argv in commands:
-            if args.self_timed or not os.access("/usr/bin/time", os.X_OK):
+            if name in self_timed or not os.access("/usr/bin/time", os.X_OK):
                 one(name, argv)
                 continue
             one(name, ["/usr/bin/time", "-f", "%M", "-o", rss_file[1], "--"] + argv)
@@ -172,13 +176,13 @@ def cmd_run(args):
             if row is not None:
                 rows[name].append(row)
         rounds += 1
-    if args.self_timed:
+    if self_timed:
         os.unlink(out_path)
 
     with open(args.db, "a", encoding="utf-8") as db:
         for name, argv in commands:
             runs = rows[name]
-            times = [x["self"] if args.self_timed else x["wall"] for x in runs]
+            times = [x["self"] if name in self_timed else x["wall"] for x in runs]
             times = [t for t in times if t is not None]
             statuses = sorted({x["status"] for x in runs})
             record = {
@@ -193,7 +197,7 @@ def cmd_run(args):
                 "rss_warmup_kib": warm_rss.get(name),
                 "statuses": statuses,
                 "expected_status": expect.get(name, 0),
-                "self_timed": args.self_timed,
+                "self_timed": name in self_timed,
                 "fields": runs[-1].get("fields", {}) if runs else {},
             }
             db.write(json.dumps(record) + "\n")
@@ -214,7 +218,9 @@ def print_detail(rec):
         return
     line = (f"   {rec['name']:<12} median {statistics.median(times):8.4f} s  "
             f"min {min(times):8.4f}  max {max(times):8.4f}  n={len(times)}{spread(times)}")
-    if rec["self_timed"]:
+    if rec["self_timed"] and not ({"blocks", "files"} & set(rec["fields"])):
+        line += "  (its own figure)"
+    elif rec["self_timed"]:
         f = rec["fields"]
         line += f"  (wall with Wine start-up {statistics.median(rec['walls']):.2f} s; "
         if "blocks" in f:
@@ -277,8 +283,9 @@ def cmd_table(args):
         parts = entry.split("|")
         group, label, num, den, target = parts[:5]
         scale = float(parts[5]) if len(parts) > 5 else 1.0
-        target = None if target == "-" else float(target)
-        ratios.setdefault(group, []).append((label, num, den, target, scale))
+        at_least = target.startswith(">=")
+        target = None if target == "-" else float(target.removeprefix(">="))
+        ratios.setdefault(group, []).append((label, num, den, target, scale, at_least))
 
     fails = 0
     print("| comparison | command | median s | ratio | target | result |")
@@ -295,9 +302,9 @@ def cmd_table(args):
             label = f"{group}. {titles[group]}" if first else ""
             first = False
             print(f"| {label} | {r['name']}: `{r['command']}`{note} | {shown} | | | |")
-        for label, num, den, target, scale in ratios.get(group, []):
+        for label, num, den, target, scale, at_least in ratios.get(group, []):
             a, b = median(group, num), median(group, den)
-            shown_target = "—" if target is None else f"≤ {target:g}"
+            shown_target = "—" if target is None else f"{'≥' if at_least else '≤'} {target:g}"
             if a is None or b is None or b <= 0:
                 verdict = "—" if target is None else "**FAIL** (no figure)"
                 fails += target is not None
@@ -307,7 +314,8 @@ def cmd_table(args):
             if target is None:
                 verdict = "(shown only)"
             else:
-                verdict = "PASS" if ratio <= target else "**FAIL**"
+                met = ratio >= target if at_least else ratio <= target
+                verdict = "PASS" if met else "**FAIL**"
                 fails += verdict != "PASS"
             print(f"| | {label} | | {ratio:.3f} | {shown_target} | {verdict} |")
         for label, name, seconds in limits.get(group, []):
@@ -358,6 +366,7 @@ def main():
     run.add_argument("--warmup", type=int, default=1)
     run.add_argument("--budget", type=float, default=0)
     run.add_argument("--self-timed", action="store_true")
+    run.add_argument("--self-timed-name", action="append", default=[])
     run.add_argument("--expect", action="append", default=[])
     run.add_argument("commands", nargs="+")
     table = sub.add_parser("table")

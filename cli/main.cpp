@@ -11,6 +11,8 @@
 #include "cli/console.h"
 #include "cli/console_window.h"
 #include "cli/format_mode.h"
+#include "engine/hash_ahead.h"
+#include "engine/hashing_pass.h"
 #include "engine/labels.h"
 #include "engine/verify_job.h"
 #include "platform/code_page.h"
@@ -119,7 +121,9 @@ int writeReport(const CommandLine& cl, std::vector<sw::NamedPath> files, int pro
   sw::StopMark stop;
   sw::ConsoleWindow window(job, cl.options, stdout, sw::stderrIsTerminal() ? stderr : nullptr,
                            stop);
-  sw::runVerifyJob(job, window, stop);
+  // The boxes stay as the options set them: the entries can be hashed before their blocks.
+  sw::HashAhead ahead(job.fileList, sw::checkedDigests(window), stop);
+  sw::runVerifyJob(job, window, stop, &ahead);
   window.finish();
   if (window.writeError() != 0) return writeFailed("the report", window.writeError());
   return job.unreadableEntries == 0 && problems == 0 ? 0 : 1;

@@ -56,6 +56,7 @@ sw_layer(sw_engine engine
   engine/file_facts.cpp
   engine/file_hash.cpp
   engine/folder_walk.cpp
+  engine/hash_ahead.cpp
   engine/hashing_pass.cpp
   engine/helper_thread.cpp
   engine/labels.cpp

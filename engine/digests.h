@@ -51,6 +51,7 @@ class DigestSet {
   constexpr void add(DigestAlgorithm a) { bits_ |= bit(a); }
   constexpr bool contains(DigestAlgorithm a) const { return (bits_ & bit(a)) != 0; }
   constexpr bool empty() const { return bits_ == 0; }
+  constexpr bool operator==(const DigestSet&) const = default;
 
  private:
   static constexpr uint32_t bit(DigestAlgorithm a) { return 1u << static_cast<unsigned>(a); }

@@ -1,11 +1,13 @@
 #include "engine/file_batch.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
-#include <thread>
-#include <vector>
+
+#include "engine/progress.h"
 
 namespace sw {
 
@@ -21,109 +23,153 @@ bool SerialHasher::hashAll(const NextRequest& next, const Done& done, const Stop
   return false;
 }
 
-namespace {
+// The files between the caller and the hashing threads. File k (counted from the start) has the
+// slot k % kBatchWindow; the caller gives file k only once file k - kBatchWindow has been taken,
+// so its slot is free then.
+struct HashingPool::State {
+  explicit State(const StopMark& s) : stop(s) {}
 
-// The files between the caller and the hashing threads. File k (counted from the start of the
-// sequence) has the slot k % kBatchWindow; the caller gives out file k only once file
-// k - kBatchWindow has been handed back, so its slot is free then.
-class Window {
- public:
-  explicit Window(const StopMark& stop) : stop_(stop) {}
-
-  // The body of a hashing thread: the first file given out and not yet started, until quit.
-  void hashFiles() {
-    HashResources resources;
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return quit_ || started_ < given_; });
-      if (quit_) return;
-      Slot& slot = slots_[started_++ % kBatchWindow];
-      const SequenceHasher::Request request = std::move(slot.request);
-      lock.unlock();
-      std::optional<FileHash> hash =
-          hashFile(request.path, request.algorithms, stop_, {}, resources);
-      lock.lock();
-      slot.hash = std::move(hash);
-      slot.done = true;
-      changed_.notify_all();
-    }
-  }
-
-  // On the caller's thread: gives out files while there is room, and hands back each in order
-  // as soon as it is done.
-  bool run(const SequenceHasher::NextRequest& next, const SequenceHasher::Done& done) {
-    bool ended = false;
-    for (;;) {
-      while (!ended && given_ - handed_ < kBatchWindow && !stop_.stopped()) {
-        std::optional<SequenceHasher::Request> request = next();
-        if (!request) {
-          ended = true;
-          break;
-        }
-        std::lock_guard<std::mutex> lock(mutex_);
-        slots_[given_++ % kBatchWindow].request = std::move(*request);
-        changed_.notify_all();
-      }
-      if (given_ == handed_) return ended && !stop_.stopped();
-      std::optional<FileHash> hash;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        Slot& slot = slots_[handed_ % kBatchWindow];
-        changed_.wait(lock, [&slot] { return slot.done; });
-        hash = std::move(slot.hash);
-        slot = Slot{};
-        ++handed_;
-      }
-      if (!hash || stop_.stopped()) return false;
-      done(std::move(*hash));
-    }
-  }
-
-  void quit() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
-    }
-    changed_.notify_all();
-  }
-
- private:
   struct Slot {
     SequenceHasher::Request request;
     bool done = false;
-    std::optional<FileHash> hash;  // nullopt: the file's pass was stopped
+    std::optional<FileHash> hash;     // nullopt: the file's pass was stopped
+    std::atomic<int64_t> counted{0};  // bytes of the file counted in chunks so far
   };
 
-  const StopMark& stop_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  // Counts of files since the start: given out by the caller, started by a hashing thread,
-  // handed back to the caller. given_ and handed_ change on the caller's thread only.
-  size_t given_ = 0, started_ = 0, handed_ = 0;
-  bool quit_ = false;
-  std::array<Slot, kBatchWindow> slots_;
+  // The body of a hashing thread: the first file given and not yet started, until quit.
+  void hashFiles() {
+    HashResources resources;
+    resources.setHelperGate(&idle);
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      idle.fetch_add(1, std::memory_order_relaxed);
+      work.wait(lock, [this] { return quit || started < given; });
+      idle.fetch_sub(1, std::memory_order_relaxed);
+      if (quit) return;
+      Slot& slot = slots[started++ % kBatchWindow];
+      const SequenceHasher::Request request = std::move(slot.request);
+      lock.unlock();
+      const FileProgress progress{.counted = &slot.counted};
+      std::optional<FileHash> hash =
+          hashFile(request.path, request.algorithms, stop, progress, resources);
+      lock.lock();
+      slot.hash = std::move(hash);
+      slot.done = true;
+      finished.notify_one();
+    }
+  }
+
+  const StopMark& stop;
+  HashResources callerResources;  // for the files hashed on the caller's thread
+  std::mutex mutex;
+  std::condition_variable work;      // a file given, or quit: for the hashing threads
+  std::condition_variable finished;  // a file done: for the caller
+  // Counts of files since the start: given by the caller, started by a hashing thread, taken
+  // by the caller. given and taken change on the caller's thread only.
+  size_t given = 0, started = 0, taken = 0;
+  bool quit = false;
+  std::atomic<int32_t> idle{0};  // hashing threads waiting for a file
+  std::array<Slot, kBatchWindow> slots;
 };
 
-}  // namespace
-
-bool ParallelHasher::hashAll(const NextRequest& next, const Done& done, const StopMark& stop) {
-  Window window(stop);
-  std::vector<std::thread> hashing;
-  for (int k = 0; k < threads_; ++k) {
+HashingPool::HashingPool(const StopMark& stop, int threads)
+    : state_(std::make_unique<State>(stop)) {
+  state_->callerResources.setHelperGate(&state_->idle);
+  for (int k = 0; k < threads; ++k) {
     try {
-      hashing.emplace_back([&window] { window.hashFiles(); });
+      threads_.emplace_back([this] { state_->hashFiles(); });
     } catch (const std::system_error&) {
       break;  // as many threads as the system gives
     }
   }
-  if (hashing.empty()) {
-    HashResources resources;
-    return SerialHasher(resources).hashAll(next, done, stop);
+}
+
+HashingPool::~HashingPool() {
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->quit = true;
   }
-  const bool complete = window.run(next, done);
-  window.quit();
-  for (std::thread& t : hashing) t.join();
-  return complete;
+  state_->work.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+size_t HashingPool::inHand() const {
+  return state_->given - state_->taken;
+}
+
+bool HashingPool::give(const SequenceHasher::NextRequest& next) {
+  State& s = *state_;
+  if (inHand() > kBatchWindow / 2) return true;
+  std::array<SequenceHasher::Request, kBatchWindow> requests;
+  size_t n = 0;
+  bool more = true;
+  while (n < kBatchWindow - inHand()) {
+    std::optional<SequenceHasher::Request> request = next();
+    if (!request) {
+      more = false;
+      break;
+    }
+    requests[n++] = std::move(*request);
+  }
+  if (n == 0) return more;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    for (size_t k = 0; k < n; ++k)
+      s.slots[s.given++ % kBatchWindow].request = std::move(requests[k]);
+  }
+  s.work.notify_all();
+  return more;
+}
+
+std::optional<FileHash> HashingPool::take(const FileProgress* progress) {
+  State& s = *state_;
+  std::unique_lock<std::mutex> lock(s.mutex);
+  State::Slot& slot = s.slots[s.taken % kBatchWindow];
+  std::optional<FileHash> hash;
+  if (s.started == s.taken) {  // no thread has begun it
+    ++s.started;
+    const SequenceHasher::Request request = std::move(slot.request);
+    lock.unlock();
+    hash = hashFile(request.path, request.algorithms, s.stop,
+                    progress != nullptr ? *progress : FileProgress{}, s.callerResources);
+    lock.lock();
+  } else {
+    const auto done = [&slot] { return slot.done; };
+    if (progress != nullptr && progress->figure != nullptr) {
+      int64_t shown = 0;
+      const auto show = [&] {
+        const int64_t counted = slot.counted.load(std::memory_order_relaxed);
+        if (counted == shown) return;
+        shown = counted;
+        setFigureUnlessStopped(s.stop, *progress->figure, percentOfFile(counted, progress->size));
+      };
+      while (!s.finished.wait_for(lock, std::chrono::milliseconds(kProgressTimerPeriod), done)) {
+        show();
+      }
+      show();
+    } else {
+      s.finished.wait(lock, done);
+    }
+    hash = std::move(slot.hash);
+  }
+  slot.request = {};
+  slot.hash.reset();
+  slot.done = false;
+  slot.counted.store(0, std::memory_order_relaxed);
+  ++s.taken;
+  return hash;
+}
+
+bool ParallelHasher::hashAll(const NextRequest& next, const Done& done, const StopMark& stop) {
+  HashingPool pool(stop, threads_);
+  bool ended = false;
+  for (;;) {
+    if (!ended && !stop.stopped()) ended = !pool.give(next);
+    if (pool.inHand() == 0) return ended && !stop.stopped();
+    std::optional<FileHash> hash = pool.take();
+    if (!hash || stop.stopped()) return false;
+    done(std::move(*hash));
+  }
 }
 
 bool hashBatch(FileBatch& batch, const StopMark& stop, int threads) {

@@ -10,7 +10,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "base/text.h"
 #include "engine/digests.h"
@@ -21,7 +24,7 @@ namespace sw {
 
 inline constexpr int kBatchThreads = 2;
 // How many files may be given out and not yet handed back.
-inline constexpr size_t kBatchWindow = 4;
+inline constexpr size_t kBatchWindow = 16;
 
 // Hashes a sequence of files: it asks for the next file when it has room for one, and hands over
 // each file's hash in the order asked.
@@ -53,8 +56,46 @@ class SerialHasher : public SequenceHasher {
   HashResources& resources_;
 };
 
-// Up to `threads` files at once, each hashing thread with resources of its own, started for each
-// hashAll. When no thread can be had, the files are hashed on the calling thread.
+// Hashing threads with resources of their own, and the files between them and their caller:
+// the caller gives files and takes their hashes back in the order given, while up to `threads`
+// of them are hashed at once. At most kBatchWindow files are given and not yet taken. A file
+// that no thread has begun when the caller takes it is hashed on the caller's thread at once,
+// instead of waiting for a thread to wake up for it; so a pool without threads hashes each file
+// as it is taken. A pass hands its pipeline helper a share of a file's blocks only while a
+// thread of the pool has no file (HashResources::setHelperGate), so that many files keep the
+// cores busy with whole files and one file alone still has both.
+//
+// Threads: give and take belong to one caller's thread. The destructor ends the threads once
+// the files they are hashing are done, at once when the stop mark is set.
+class HashingPool {
+ public:
+  HashingPool(const StopMark& stop, int threads = kBatchThreads);
+  ~HashingPool();
+  HashingPool(const HashingPool&) = delete;
+  HashingPool& operator=(const HashingPool&) = delete;
+
+  // Files given and not yet taken.
+  size_t inHand() const;
+  // Once at most half the window is in hand, gives the files next gives, as many as there is
+  // room for, and wakes the threads for them all at once: so they are woken once for several
+  // small files, not once for each. Returns false once next has given none.
+  bool give(const SequenceHasher::NextRequest& next);
+  // Hands over the hash of the oldest file given and not yet taken, waiting for it or hashing
+  // it here; nullopt when its pass was stopped. Only while inHand() > 0. progress, when given,
+  // is the file's progress as its pass would keep it: a file hashed here keeps it itself; for
+  // one that a thread hashes, the figure is set meanwhile from the chunks counted so far (in
+  // kChunkSize units, over progress->size), at most every kProgressTimerPeriod and once at the
+  // end, and left alone once the run is stopped.
+  std::optional<FileHash> take(const FileProgress* progress = nullptr);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  std::vector<std::thread> threads_;
+};
+
+// Up to `threads` files at once on a HashingPool, started for each hashAll (on the calling thread
+// alone when no thread can be had).
 class ParallelHasher : public SequenceHasher {
  public:
   explicit ParallelHasher(int threads = kBatchThreads) : threads_(threads) {}

@@ -23,6 +23,7 @@ struct HashResources::State {
   DigestProviders providers;
   std::unique_ptr<HelperThread> helper;
   bool helperFailed = false;
+  const std::atomic<int32_t>* helperGate = nullptr;
 
   uint8_t* block(int i, size_t size) {
     if (blocks[i].size() < size) blocks[i].resize(size);
@@ -39,10 +40,17 @@ struct HashResources::State {
     }
     return helper.get();
   }
+  bool helperWelcome() const {
+    return helperGate == nullptr || helperGate->load(std::memory_order_relaxed) > 0;
+  }
 };
 
 HashResources::HashResources() : state_(std::make_unique<State>()) {}
 HashResources::~HashResources() = default;
+
+void HashResources::setHelperGate(const std::atomic<int32_t>* idleThreads) {
+  state_->helperGate = idleThreads;
+}
 
 int32_t percentOfFile(int64_t countedTotal, int64_t fileSize) {
   const double q = static_cast<double>(countedTotal) / static_cast<double>(fileSize);
@@ -127,6 +135,7 @@ class ChunkCounter {
  private:
   bool count() {
     counted_ += progress_.chunkSize;
+    if (progress_.counted != nullptr) progress_.counted->store(counted_, std::memory_order_relaxed);
     if (progress_.figure == nullptr) return !stop_.stopped();
     return setFigureUnlessStopped(stop_, *progress_.figure,
                                   percentOfFile(counted_, progress_.size));
@@ -170,6 +179,8 @@ bool feedPlain(InputFile& file, uint8_t* block, size_t blockSize, RunningDigests
 // feeds it to the others and then reads block k + 1 into the other buffer. So the pass holds two
 // blocks instead of one, and reading costs no time of the slowest digest. A block may hold
 // fewer bytes than asked without being the last: the reading ends at the block that holds none.
+// A block that the gate of the resources keeps from the helper is fed to every digest, and the
+// next one read, on the calling thread; each digest still gets the blocks in file order.
 struct HelperRound {
   RunningDigests* digests;
   InputFile* file;
@@ -196,19 +207,26 @@ bool feedPipelined(InputFile& file, HashResources::State& res, HelperThread& hel
   while (!failed(out, r) && r.count > 0) {
     if (stop.stopped()) return false;  // before the next block is read
     const uint8_t* block = res.blocks[current].data();
+    uint8_t* next = res.blocks[1 - current].data();
     noteHead(out.head, block, r.count);
-    HelperRound round{.digests = &d,
-                      .file = &file,
-                      .current = block,
-                      .currentSize = r.count,
-                      .next = res.blocks[1 - current].data(),
-                      .blockSize = blockSize,
-                      .nextRead = {}};
-    helper.start(&HelperRound::run, &round);
-    d.feedSide({block, r.count}, false);
-    helper.wait();
-    if (!chunks.add(r.count)) return false;
-    r = round.nextRead;
+    if (res.helperWelcome()) {
+      HelperRound round{.digests = &d,
+                        .file = &file,
+                        .current = block,
+                        .currentSize = r.count,
+                        .next = next,
+                        .blockSize = blockSize,
+                        .nextRead = {}};
+      helper.start(&HelperRound::run, &round);
+      d.feedSide({block, r.count}, false);
+      helper.wait();
+      if (!chunks.add(r.count)) return false;
+      r = round.nextRead;
+    } else {
+      d.feedAll({block, r.count});
+      if (!chunks.add(r.count)) return false;
+      r = file.read(next, blockSize);
+    }
     current = 1 - current;
   }
   return chunks.finish();

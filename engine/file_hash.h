@@ -30,6 +30,12 @@ class HashResources {
   HashResources();
   ~HashResources();
 
+  // Hands the helper thread its share of a block only while *idleThreads is above 0. For the
+  // passes of a pool of hashing threads, whose other threads keep the cores busy while they
+  // have files: a pass then feeds every digest itself, and takes the helper again for the
+  // blocks read while another thread of the pool waits. Null (the default): always.
+  void setHelperGate(const std::atomic<int32_t>* idleThreads);
+
   struct State;
   State& state() { return *state_; }
 
@@ -44,6 +50,9 @@ struct FileProgress {
   std::atomic<int32_t>* figure = nullptr;  // none when null
   int64_t size = 0;
   int32_t chunkSize = kChunkSize;
+  // When not null, set to the bytes counted (chunks counted × chunkSize) before each figure,
+  // so that a figure for another size can be made of it later.
+  std::atomic<int64_t>* counted = nullptr;
 };
 
 // What a pass found.

@@ -7,8 +7,8 @@ namespace sw {
 // Each box is asked three times for an entry: here as the pass starts and ends, and by the job
 // loop for the line. A digest is set up only when its box is checked at the start, and given a
 // text only when it is checked at the end as well.
-std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window,
-                                        HashResources& resources) {
+std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window, HashResources& resources,
+                                        HashAhead* ahead) {
   DigestSet chosen;
   for (const ReportDigest& r : kReportDigests) {
     bool checked = false;
@@ -17,10 +17,13 @@ std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window,
   }
   if (!window.setTimer(kProgressTimerPeriod)) return std::nullopt;
 
-  const Text& path = job.fileList[static_cast<size_t>(job.currentIndex.load() - 1)];
+  const auto index = static_cast<size_t>(job.currentIndex.load() - 1);
   const FileProgress progress{
       .figure = &job.filePercent, .size = job.fileSize, .chunkSize = job.chunkSize};
-  std::optional<FileHash> hashed = hashFile(path, chosen, window.stopMark(), progress, resources);
+  std::optional<FileHash> hashed =
+      ahead != nullptr && ahead->serves(index, chosen) && job.chunkSize == kChunkSize
+          ? ahead->take(index, progress)
+          : hashFile(job.fileList[index], chosen, window.stopMark(), progress, resources);
   if (!hashed) return std::nullopt;
 
   if (!window.setTimer(0)) return std::nullopt;
@@ -33,6 +36,14 @@ std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window,
     }
   }
   return hashed;
+}
+
+DigestSet checkedDigests(WindowOps& window) {
+  DigestSet chosen;
+  for (const ReportDigest& r : kReportDigests) {
+    if (window.isChecked(r.box)) chosen.add(r.algorithm);
+  }
+  return chosen;
 }
 
 }  // namespace sw

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/file_hash.h"
+#include "engine/hash_ahead.h"
 #include "engine/labels.h"
 #include "engine/verify_job.h"
 
@@ -30,7 +31,12 @@ inline constexpr ReportDigest kReportDigests[] = {
 // starts, keeping job.filePercent current, then appends to the job's digest texts the values of
 // those whose boxes are still checked. Gives what the pass found (the read error and the start
 // of the file among it); nullopt when the run was stopped: nothing more may then be done.
-std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window,
-                                        HashResources& resources);
+// With ahead, which serves the entry with those digests, the hash is taken from it instead of
+// read here; the window sees the same operations either way.
+std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window, HashResources& resources,
+                                        HashAhead* ahead = nullptr);
+
+// The digests whose boxes are checked now.
+DigestSet checkedDigests(WindowOps& window);
 
 }  // namespace sw

@@ -81,7 +81,7 @@ bool appendDigestLine(const VerifyJob& job, RunWindow& window, const ReportDiges
 
 // Appends the block of entry k (1-based). False once the run has been stopped.
 bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fields,
-                 HashResources& resources) {
+                 HashResources& resources, HashAhead* ahead) {
   const Labels& l = labels();
   if (!window.setFigure(job.currentIndex, k) || !window.setFigure(job.filePercent, 0)) {
     return false;
@@ -113,7 +113,7 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
 
   for (const ReportDigest& d : kReportDigests) (job.*d.text).clear();
   job.chunkSize = kChunkSize;
-  const std::optional<FileHash> hashed = hashCurrentFile(job, window, resources);
+  const std::optional<FileHash> hashed = hashCurrentFile(job, window, resources, ahead);
   if (!hashed) return false;
   const bool readWhole = hashed->readError == 0;
   if (!readWhole) ++job.unreadableEntries;
@@ -140,7 +140,7 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
 
 }  // namespace
 
-void runVerifyJob(VerifyJob& job, WindowOps& windowOps, const StopMark& stop) {
+void runVerifyJob(VerifyJob& job, WindowOps& windowOps, const StopMark& stop, HashAhead* ahead) {
   RunWindow window(windowOps, stop);
   VersionFields fields;
   HashResources resources;
@@ -155,7 +155,7 @@ void runVerifyJob(VerifyJob& job, WindowOps& windowOps, const StopMark& stop) {
   job.unreadableEntries = 0;
 
   for (int32_t k = 1; k <= n; ++k) {
-    if (!reportEntry(job, window, k, fields, resources)) return;
+    if (!reportEntry(job, window, k, fields, resources, ahead)) return;
   }
   if (!window.setFigure(job.currentIndex, n + 1)) return;
 

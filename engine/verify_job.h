@@ -69,9 +69,13 @@ class RunWindow {
 // Appends text at the end of the report box.
 void appendToReport(WindowOps& window, const Text& text);
 
+class HashAhead;
+
 // Walks job.fileList and reports every entry. Returns early, doing nothing more, once stop is
-// set.
-void runVerifyJob(VerifyJob& job, WindowOps& window, const StopMark& stop);
+// set. ahead, when given, hashes the entries of job.fileList ahead of the loop (a console's
+// run); the report and every window operation stay what they are without it.
+void runVerifyJob(VerifyJob& job, WindowOps& window, const StopMark& stop,
+                  HashAhead* ahead = nullptr);
 
 // As runVerifyJob, over paths with each folder among them turned into the files below it
 // (engine/folder_walk.h, expandFolders); a folder that cannot be listed gives the files it did

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the native suite with clang's sanitizers and runs it: every test under AddressSanitizer
 # and UndefinedBehaviorSanitizer (preset `asan`), then the tests of the job, the worker, the
-# batch and stopping under ThreadSanitizer (preset `tsan`). Fails on any sanitizer report, also one from a
-# program a test starts (sumwarden-cli).
+# batch, the hashing pass and its helper, the hashing ahead and stopping under ThreadSanitizer
+# (preset `tsan`). Fails on any sanitizer report, also one from a program a test starts
+# (sumwarden-cli).
 # Usage: bash scripts/sanitize.sh      (installs what it needs first)
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -47,10 +48,10 @@ echo "== tsan build"
 start=$(date +%s)
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan
-echo "== tsan: the job, worker, batch and stop tests"
+echo "== tsan: the job, worker, batch, hashing and stop tests"
 set +e
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:log_path=$reports/tsan \
-  build/tsan/bin/engine_tests --gtest_filter='Worker*:VerifyJob*:FileBatch*:ListCheck*:*Stop*'
+  build/tsan/bin/engine_tests --gtest_filter='Worker*:VerifyJob*:FileBatch*:HashAhead*:FileHash*:ListCheck*:*Stop*'
 [ $? -eq 0 ] || status=1
 set -e
 check_reports || status=1

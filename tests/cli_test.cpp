@@ -14,6 +14,8 @@
 #include <filesystem>
 
 #include "cli/console_window.h"
+#include "engine/hash_ahead.h"
+#include "engine/hashing_pass.h"
 #include "engine/verify_job.h"
 #include "platform/code_page.h"
 #include "platform/list_style.h"
@@ -186,40 +188,97 @@ TEST_F(CliTest, RecursiveListsFilesInNameOrderDepthFirst) {
   EXPECT_EQ(paths, wantPaths);
 }
 
-// A write of the report that fails stops the run where it is: nothing after it is read.
+// A write of the report that fails stops the run where it is: nothing after it is read by the
+// pass, and no later block is begun, also when the entries are hashed ahead.
 TEST_F(CliTest, AFailedWriteStopsTheRun) {
   // The report is flushed before the pass over a file of 10 MiB starts.
   const Text large = dir.write("large", test::patternBytes(kChunkSize));
   const Text small = dir.write("small", "1");
   const struct {
     const char* what;
-    std::FILE* stream;
-  } cases[] = {
-      {"a file open for reading, which refuses every write", std::fopen(small.c_str(), "rb")},
+    const char* mode;
+  } streams[] = {
+      {"a file open for reading, which refuses every write", "rb"},
 #ifndef _WIN32
-      {"/dev/full, which takes the lines into the buffer and fails the flush",
-       std::fopen("/dev/full", "wb")},
+      {"/dev/full, which takes the lines into the buffer and fails the flush", "wb"},
 #endif
   };
+  for (bool ahead : {false, true}) {
+    for (const auto& c : streams) {
+      SCOPED_TRACE(std::string(c.what) + (ahead ? ", hashed ahead" : ""));
+      std::FILE* stream =
+          std::fopen(std::string_view(c.mode) == "rb" ? small.c_str() : "/dev/full", c.mode);
+      ASSERT_NE(stream, nullptr);
+      std::setvbuf(stream, nullptr, _IOFBF, 1 << 16);
+      VerifyJob job;
+      job.fileList = {large, small, small, small, small, small};
+      StopMark stop;
+      {
+        std::array<bool, 6> options;
+        options.fill(true);
+        ConsoleWindow window(job, options, stream, nullptr, stop);
+        if (ahead) {
+          HashAhead hashAhead(job.fileList, checkedDigests(window), stop);
+          runVerifyJob(job, window, stop, &hashAhead);
+        } else {
+          runVerifyJob(job, window, stop);
+        }
+        window.finish();
+        EXPECT_NE(window.writeError(), 0u);
+      }
+      std::fclose(stream);
+      EXPECT_TRUE(stop.stopped());
+      EXPECT_EQ(job.currentIndex.load(), 1);
+      EXPECT_EQ(job.filePercent.load(), 0);  // no chunk of the large file was counted
+    }
+  }
+}
+
+// The program hashes the entries ahead of their blocks: its report is, byte for byte, the one
+// of the run that hashes each entry in its own pass, over every kind of entry, in the order
+// given, with the console's options.
+TEST_F(CliTest, ManyEntriesGiveTheReportOfTheirPassesInOrder) {
+  const std::vector<Text> paths = {
+      dir.write("large", test::patternBytes(kChunkSize + 3, 1)),
+      dir.write("empty", ""),
+      dir.text("missing"),
+      dir.write("a.txt", "123456789"),
+      dir.folder("folder"),
+      dir.write("blocks", test::patternBytes(300000, 2)),
+      dir.write("b.txt", "1"),
+      dir.write("c.txt", "22"),
+  };
+  const struct {
+    std::vector<std::string> options;
+    std::array<bool, kOptionBoxCount> boxes;
+  } cases[] = {
+      {{}, {true, true, true, true, true, true, false, false}},
+      {{"--no-time", "--sha256", "--sha512", "--lowercase", "--no-sha1"},
+       {true, false, true, false, true, false, true, true}},
+      {{"--no-md5", "--no-sha1", "--no-crc32"},
+       {true, true, false, false, false, true, false, false}},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_NE(c.stream, nullptr);
-    std::setvbuf(c.stream, nullptr, _IOFBF, 1 << 16);
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), paths.begin(), paths.end());
+    const auto r = cli(args);
+    EXPECT_EQ(r.exitCode, 1);  // the missing entry and the folder
+
+    const Text serialFile = dir.text("serial-report");
+    std::FILE* stream = std::fopen(serialFile.c_str(), "wb");
+    ASSERT_NE(stream, nullptr);
     VerifyJob job;
-    job.fileList = {large, small};
+    job.fileList = paths;
     StopMark stop;
     {
-      std::array<bool, 6> options;
-      options.fill(true);
-      ConsoleWindow window(job, options, c.stream, nullptr, stop);
+      ConsoleWindow window(job, c.boxes, stream, nullptr, stop);
       runVerifyJob(job, window, stop);
       window.finish();
-      EXPECT_NE(window.writeError(), 0u);
     }
-    std::fclose(c.stream);
-    EXPECT_TRUE(stop.stopped());
-    EXPECT_EQ(job.currentIndex.load(), 1);
-    EXPECT_EQ(job.filePercent.load(), 0);  // no chunk of the large file was read
+    std::fclose(stream);
+    EXPECT_EQ(job.unreadableEntries, 2);
+    EXPECT_EQ(r.out, test::readFile(serialFile));
   }
 }
 

@@ -118,6 +118,23 @@ TEST_F(FileBatchTest, GivesWhatOneFileAtATimeGivesInListOrder) {
   EXPECT_TRUE(hashBatch(one, stop));
   ASSERT_EQ(one.results.size(), 1u);
   expectSameHash(one.results[0], want[1]);
+
+  // A pool that has no thread hashes each file on the caller's thread as it is taken.
+  ParallelHasher noThreads(0);
+  size_t given = 0;
+  std::vector<FileHash> got;
+  EXPECT_TRUE(noThreads.hashAll(
+      [&]() -> std::optional<SequenceHasher::Request> {
+        if (given == items.size()) return std::nullopt;
+        const Item& item = items[given++];
+        return SequenceHasher::Request{item.path, item.algorithms};
+      },
+      [&](FileHash&& hash) { got.push_back(std::move(hash)); }, stop));
+  ASSERT_EQ(got.size(), items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(std::to_string(i) + ". item, no thread");
+    expectSameHash(got[i], want[i]);
+  }
 }
 
 // A long list of small files while the caller is slow: the hashing never runs further ahead

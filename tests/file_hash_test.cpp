@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <string_view>
 
+#include "platform/input_file.h"
 #include "tests/faulty_files.h"
 #include "tests/test_support.h"
 
@@ -54,6 +57,48 @@ TEST(FileHashTest, EveryChosenDigestCoversEveryByte) {
                                     : percentOfFile(size < kChunkSize ? kChunkSize : 2 * kChunkSize,
                                                     static_cast<int64_t>(size)));
     }
+  }
+}
+
+// A pool's gate decides block by block whether the helper takes its share: shut, open, or
+// changing at every read, every digest still gets every byte in order, and the figure its
+// chunks.
+TEST(FileHashTest, TheHelperGateMayChangeAtAnyBlock) {
+  test::TempDir dir;
+  const std::string content = test::patternBytes(kChunkSize + 300000, 13);
+  const Text path = dir.write("f.bin", content);
+  // Turns the gate over at every read of the file, on whichever thread reads.
+  struct GateFlipper : FileFaultHook {
+    std::atomic<int32_t>* gate = nullptr;
+    SysError openFault(const Text&) override { return 0; }
+    SysError readFault(const Text&, uint64_t) override {
+      if (gate != nullptr) gate->store(1 - gate->load());
+      return 0;
+    }
+  };
+  const DigestSet chosen{A::kMd5, A::kSha1, A::kCrc32, A::kSha256};
+  StopMark stop;
+  for (const char* gate : {"shut", "open", "changing"}) {
+    SCOPED_TRACE(gate);
+    std::atomic<int32_t> idle{std::string_view(gate) == "open" ? 1 : 0};
+    GateFlipper flipper;
+    if (std::string_view(gate) == "changing") flipper.gate = &idle;
+    installFileFaultHook(&flipper);
+    HashResources resources;
+    resources.setHelperGate(&idle);
+    std::atomic<int32_t> percent{0};
+    const std::optional<FileHash> h =
+        hashFile(path, chosen, stop,
+                 {.figure = &percent, .size = static_cast<int64_t>(content.size())}, resources);
+    installFileFaultHook(nullptr);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->readError, 0u);
+    for (const DigestRow& row : digestRows()) {
+      EXPECT_EQ(valueText(*h, row.algorithm),
+                chosen.contains(row.algorithm) ? test::digestText(row.algorithm, content) : "")
+          << row.name;
+    }
+    EXPECT_EQ(percent.load(), percentOfFile(2 * kChunkSize, static_cast<int64_t>(content.size())));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/hash_ahead.h"
 #include "engine/labels.h"
 #include "engine/report_text.h"
 #include "platform/code_page.h"
@@ -376,44 +377,56 @@ TEST_F(VerifyJobTest, FilesThatExistButCannotBeRead) {
 }
 
 // Once the run is stopped, nothing more is done: the cut block stays as it is, the counters keep
-// their values and the caption its total.
+// their values and the caption its total. The same when the entries are hashed ahead of their
+// blocks, over more entries than are hashed ahead at once.
 TEST_F(VerifyJobTest, StopCutsTheRunAtAnyOperation) {
   const Text a = digitsFile();
+  const std::vector<Text> list(kBatchWindow + 2, a);
   FakeWindow full;
   {
     VerifyJob j;
-    j.fileList = {a, a};
+    j.fileList = list;
     StopMark never;
     runVerifyJob(j, full, never);
   }
   const size_t captionOp = static_cast<size_t>(
       std::find(full.ops.begin(), full.ops.end(), "caption") - full.ops.begin());
-  for (size_t stopAt = 0; stopAt < full.ops.size(); ++stopAt) {
-    FakeWindow w;
-    StopMark s;
-    w.stop = &s;
-    size_t seen = 0;
-    VerifyJob j;
-    std::array<int32_t, 3> figuresAtStop{};
-    const auto figures = [&j] {
-      return std::array<int32_t, 3>{j.currentIndex.load(), j.fileCount.load(),
-                                    j.filePercent.load()};
-    };
-    w.beforeOp = [&](const std::string&) {
-      if (seen++ == stopAt) {
-        s.stop();
-        figuresAtStop = figures();
+  for (bool ahead : {false, true}) {
+    for (size_t stopAt = 0; stopAt < full.ops.size(); ++stopAt) {
+      SCOPED_TRACE((ahead ? "hashed ahead, stop at " : "stop at ") + std::to_string(stopAt));
+      FakeWindow w;
+      StopMark s;
+      w.stop = &s;
+      size_t seen = 0;
+      VerifyJob j;
+      std::array<int32_t, 3> figuresAtStop{};
+      const auto figures = [&j] {
+        return std::array<int32_t, 3>{j.currentIndex.load(), j.fileCount.load(),
+                                      j.filePercent.load()};
+      };
+      w.beforeOp = [&](const std::string&) {
+        if (seen++ == stopAt) {
+          s.stop();
+          figuresAtStop = figures();
+        }
+      };
+      j.fileList = list;
+      j.verifiedTotal = 7;
+      if (ahead) {
+        HashAhead hashAhead(
+            j.fileList,
+            DigestSet{DigestAlgorithm::kMd5, DigestAlgorithm::kSha1, DigestAlgorithm::kCrc32}, s);
+        runVerifyJob(j, w, s, &hashAhead);
+      } else {
+        runVerifyJob(j, w, s);
       }
-    };
-    j.fileList = {a, a};
-    j.verifiedTotal = 7;
-    runVerifyJob(j, w, s);
-    EXPECT_EQ(seen, stopAt + 1) << "an operation was attempted after the stop";
-    EXPECT_EQ(w.ops, std::vector<std::string>(full.ops.begin(), full.ops.begin() + stopAt));
-    EXPECT_EQ(figures(), figuresAtStop) << "a progress figure changed after the stop";
-    if (stopAt <= captionOp) {
-      EXPECT_EQ(j.verifiedTotal, 7);
-      EXPECT_EQ(w.caption, "Sumwarden");
+      EXPECT_EQ(seen, stopAt + 1) << "an operation was attempted after the stop";
+      EXPECT_EQ(w.ops, std::vector<std::string>(full.ops.begin(), full.ops.begin() + stopAt));
+      EXPECT_EQ(figures(), figuresAtStop) << "a progress figure changed after the stop";
+      if (stopAt <= captionOp) {
+        EXPECT_EQ(j.verifiedTotal, 7);
+        EXPECT_EQ(w.caption, "Sumwarden");
+      }
     }
   }
 }
