@@ -346,7 +346,7 @@ def cmd_table(args):
             shown = f"{peak:.1f} MiB" if exact is not None else f"≤ {peak:.1f} MiB"
             if exact is not None and bound is not None:
                 shown += f" (timed runs ≤ {bound:.1f})"
-            label = "f. peak RSS of sumwarden-cli (highest run)" if first else ""
+            label = "m. peak RSS of sumwarden-cli (highest run)" if first else ""
             first = False
             print(f"| {label} | {r['group']}. {r['name']} | | {shown} | "
                   f"≤ {args.rss_limit:g} MiB | {verdict} |")
