@@ -1,7 +1,7 @@
 // sumwarden.exe: start-up, the message loop and the exit clean-up.
 #include <windows.h>
 
-#include "engine/labels.h"
+#include "engine/report/labels.h"
 #include "intake/command_line_win32.h"
 #include "platform/code_page.h"
 #include "platform/win32_handles.h"

@@ -6,7 +6,7 @@
 // cutText) read it character by character under the CharRule they are given: with the
 // double-byte rule a byte from 0x80 to 0xFF starts a two-byte character whose second byte is
 // never looked at on its own. The forms that take the rule of the platform's code page are in
-// engine/report_text.h.
+// engine/report/report_text.h.
 //
 // Every function here is pure and may be called from any thread.
 #pragma once

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/labels.h"
+#include "engine/report/labels.h"
 #include "platform/code_page.h"
 #include "platform/win32_handles.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/crc32_paths.h"
+#include "engine/hashing/crc32_paths.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/labels.h"
+#include "engine/report/labels.h"
 #include "platform/code_page.h"
 #include "platform/win32_handles.h"
 #include "ui/main_window.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/folder_walk.h"
+#include "engine/folders/folder_walk.h"
 #include "platform/output_file.h"
 
 namespace sw {

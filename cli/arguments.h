@@ -14,8 +14,8 @@ namespace sw {
 std::vector<NamedPath> commandArguments(int argc, char** argv);
 
 // The files that paths name: with recursive, each folder becomes the files below it
-// (engine/folder_walk.h). A folder that cannot be listed gets one line on stderr, and counts in
-// *problems.
+// (engine/folders/folder_walk.h). A folder that cannot be listed gets one line on stderr, and
+// counts in *problems.
 std::vector<NamedPath> filesToRead(const std::vector<NamedPath>& paths, bool recursive,
                                    int* problems);
 

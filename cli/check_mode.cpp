@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/console.h"
-#include "engine/list_check.h"
+#include "engine/lists/list_check.h"
 #include "platform/output_file.h"
 
 namespace sw {

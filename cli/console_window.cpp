@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "cli/console.h"
-#include "engine/progress.h"
+#include "engine/hashing/progress.h"
 #include "platform/code_page.h"
 
 namespace sw {

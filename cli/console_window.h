@@ -14,9 +14,9 @@
 #include <span>
 #include <thread>
 
-#include "engine/stop_mark.h"
-#include "engine/verify_job.h"
-#include "engine/window_ops.h"
+#include "engine/hashing/stop_mark.h"
+#include "engine/report/verify_job.h"
+#include "engine/report/window_ops.h"
 
 namespace sw {
 

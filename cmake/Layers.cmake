@@ -5,7 +5,7 @@
 # The build refuses an include that points up: the project root is no include directory. Each
 # layer's library offers an include root of its own in the build tree, layers/<folder>/, that
 # holds one entry, a link named <folder> to the source folder; a library sees its own root and,
-# through its links, the roots of the layers below it. So "engine/verify_job.h" is found from the
+# through its links, the roots of the layers below it. So "engine/report/verify_job.h" is found from the
 # engine and above, and from the platform not at all.
 #
 # sw_layer(<library> <folder> <sources>... [LINKS <libraries>...]): the library of one layer.
@@ -45,27 +45,28 @@ else()
 endif()
 sw_layer(sw_platform platform ${SW_PLATFORM_SOURCES} LINKS sw_base ${SW_PLATFORM_LIBRARIES})
 
-# engine/: the run, its report and the hashing pass.
+# engine/: the run, in rooms: folders/ (walking folders), hashing/ (the digests and the hashing
+# of files), lists/ (checksum lists: parse, check, write, compare), report/ (the report and its run).
 sw_layer(sw_engine engine
-  engine/checksum_compare.cpp
-  engine/checksum_list.cpp
-  engine/crc32.cpp
-  engine/crc32_clmul.cpp
-  engine/digests.cpp
-  engine/file_batch.cpp
-  engine/file_facts.cpp
-  engine/file_hash.cpp
-  engine/folder_walk.cpp
-  engine/hash_ahead.cpp
-  engine/hashing_pass.cpp
-  engine/helper_thread.cpp
-  engine/labels.cpp
-  engine/list_check.cpp
-  engine/list_of_run.cpp
-  engine/list_write.cpp
-  engine/progress.cpp
-  engine/report_text.cpp
-  engine/verify_job.cpp
+  engine/folders/folder_walk.cpp
+  engine/hashing/crc32.cpp
+  engine/hashing/crc32_clmul.cpp
+  engine/hashing/digests.cpp
+  engine/hashing/file_batch.cpp
+  engine/hashing/file_hash.cpp
+  engine/hashing/hash_ahead.cpp
+  engine/hashing/helper_thread.cpp
+  engine/hashing/progress.cpp
+  engine/lists/checksum_compare.cpp
+  engine/lists/checksum_list.cpp
+  engine/lists/list_check.cpp
+  engine/lists/list_of_run.cpp
+  engine/lists/list_write.cpp
+  engine/report/file_facts.cpp
+  engine/report/hashing_pass.cpp
+  engine/report/labels.cpp
+  engine/report/report_text.cpp
+  engine/report/verify_job.cpp
   LINKS sw_platform Threads::Threads
 )
 

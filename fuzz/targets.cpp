@@ -10,7 +10,7 @@
 
 #include "base/text.h"
 #include "base/utf.h"
-#include "engine/checksum_list.h"
+#include "engine/lists/checksum_list.h"
 #include "intake/drop_text.h"
 #include "intake/open_dialog.h"
 #include "platform/pe_version.h"

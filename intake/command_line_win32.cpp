@@ -3,7 +3,7 @@
 #include <shellapi.h>
 
 #include "base/utf.h"
-#include "engine/checksum_list.h"
+#include "engine/lists/checksum_list.h"
 #include "platform/win32_handles.h"
 #include "platform/win32_paths.h"
 

@@ -27,12 +27,12 @@ struct ListToVerify {
 ListToVerify listToVerify(const std::wstring& path);
 
 // True when the name of the file at path is one a checksum list usually has
-// (engine/checksum_list.h, looksLikeChecksumList).
+// (engine/lists/checksum_list.h, looksLikeChecksumList).
 bool looksLikeListPath(const std::wstring& path);
 
 // What the command line asks for at start.
 struct StartRequest {
-  // One path that looks like a checksum list (engine/checksum_list.h, looksLikeChecksumList).
+  // One path that looks like a checksum list (engine/lists/checksum_list.h, looksLikeChecksumList).
   std::optional<ListToVerify> list;
   // Otherwise every path, made absolute against the current folder, in the form a drop gives:
   // the full ANSI path, or its short form for a name the code page cannot hold. Empty for no

@@ -1,5 +1,5 @@
 // A pasted checksum read out of its text, and found among the report's digest lines.
-#include "engine/checksum_compare.h"
+#include "engine/lists/checksum_compare.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/checksum_list.h"
+#include "engine/lists/checksum_list.h"
 
 #include <gtest/gtest.h>
 

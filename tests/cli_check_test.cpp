@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/utf.h"
-#include "engine/digests.h"
+#include "engine/hashing/digests.h"
 #include "platform/code_page.h"
 #include "platform/paths.h"
 #include "tests/run_command.h"

@@ -14,9 +14,9 @@
 #include <filesystem>
 
 #include "cli/console_window.h"
-#include "engine/hash_ahead.h"
-#include "engine/hashing_pass.h"
-#include "engine/verify_job.h"
+#include "engine/hashing/hash_ahead.h"
+#include "engine/report/hashing_pass.h"
+#include "engine/report/verify_job.h"
 #include "platform/code_page.h"
 #include "platform/list_style.h"
 #include "platform/output_file.h"

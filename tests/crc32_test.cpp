@@ -1,4 +1,4 @@
-#include "engine/crc32.h"
+#include "engine/hashing/crc32.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/crc32_paths.h"
+#include "engine/hashing/crc32_paths.h"
 
 #include "tests/test_support.h"
 

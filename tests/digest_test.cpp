@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/digests.h"
+#include "engine/hashing/digests.h"
 #include "tests/test_support.h"
 
 namespace sw {

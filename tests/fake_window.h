@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/stop_mark.h"
-#include "engine/verify_job.h"
-#include "engine/window_ops.h"
+#include "engine/hashing/stop_mark.h"
+#include "engine/report/verify_job.h"
+#include "engine/report/window_ops.h"
 
 namespace sw::test {
 

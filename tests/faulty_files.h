@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "engine/file_hash.h"
+#include "engine/hashing/file_hash.h"
 #include "platform/input_file.h"
 
 namespace sw::test {

@@ -1,6 +1,6 @@
 // Hashing a list two files at a time: the same results in the same order as one file at a time,
 // a bounded number of results held, and an end as soon as the batch is stopped or refused.
-#include "engine/file_batch.h"
+#include "engine/hashing/file_batch.h"
 
 #include <gtest/gtest.h>
 

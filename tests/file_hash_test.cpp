@@ -1,6 +1,6 @@
 // Hashing a file with a chosen set of digests, without the report: every byte reaches every
 // digest asked for on either read loop, and a file that cannot be read says why.
-#include "engine/file_hash.h"
+#include "engine/hashing/file_hash.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/file_facts.h"
-#include "engine/report_text.h"
+#include "engine/report/file_facts.h"
+#include "engine/report/report_text.h"
 #include "platform/input_file.h"
 #include "tests/test_support.h"
 

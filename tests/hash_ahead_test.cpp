@@ -1,7 +1,7 @@
 // A console's run with its entries hashed ahead: the report, every window operation and the
 // progress figures are those of the run that hashes each entry in its own pass, and the hashing
 // never runs further ahead than its window.
-#include "engine/hash_ahead.h"
+#include "engine/hashing/hash_ahead.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/hashing_pass.h"
-#include "engine/verify_job.h"
+#include "engine/report/hashing_pass.h"
+#include "engine/report/verify_job.h"
 #include "platform/code_page.h"
 #include "tests/fake_window.h"
 #include "tests/faulty_files.h"

@@ -1,6 +1,6 @@
 // The hashing pass over files whose reads come back short, as those of a pipe, a network or FUSE
 // file system or a file of /proc do, and a pass that is stopped in the middle of a file.
-#include "engine/hashing_pass.h"
+#include "engine/report/hashing_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/report_text.h"
+#include "engine/report/report_text.h"
 #include "platform/code_page.h"
 #include "platform/input_file.h"
 #include "tests/fake_window.h"

@@ -1,4 +1,4 @@
-#include "engine/list_check.h"
+#include "engine/lists/list_check.h"
 
 #include <gtest/gtest.h>
 

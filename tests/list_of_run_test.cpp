@@ -1,6 +1,6 @@
 // The checksum list of a run's entries, written and checked again by the list check; and a run
 // over folders turned into the files below them.
-#include "engine/list_of_run.h"
+#include "engine/lists/list_of_run.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/list_check.h"
+#include "engine/lists/list_check.h"
 #include "platform/code_page.h"
 #include "platform/list_style.h"
 #include "platform/paths.h"

@@ -1,6 +1,6 @@
 // The lines of checksum lists as other tools read them, in the styles of both platforms; the
 // real tools read them in cli_tests.
-#include "engine/list_write.h"
+#include "engine/lists/list_write.h"
 
 #include <gtest/gtest.h>
 

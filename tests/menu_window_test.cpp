@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "base/utf.h"
-#include "engine/list_check.h"
+#include "engine/lists/list_check.h"
 #include "platform/paths.h"
 #include "tests/test_support.h"
 #include "tests/window_fixture.h"

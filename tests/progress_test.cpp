@@ -1,10 +1,10 @@
-#include "engine/progress.h"
+#include "engine/hashing/progress.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "engine/hashing_pass.h"
+#include "engine/report/hashing_pass.h"
 
 namespace sw {
 namespace {

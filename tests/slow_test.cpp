@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "engine/verify_job.h"
+#include "engine/report/verify_job.h"
 #include "platform/code_page.h"
 #include "tests/fake_window.h"
 #include "tests/test_support.h"

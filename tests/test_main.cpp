@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/labels.h"
+#include "engine/report/labels.h"
 #include "platform/code_page.h"
 
 int main(int argc, char** argv) {

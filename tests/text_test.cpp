@@ -7,7 +7,7 @@
 
 #include "base/date_time.h"
 #include "base/utf.h"
-#include "engine/report_text.h"
+#include "engine/report/report_text.h"
 #include "platform/code_page.h"
 
 namespace sw {

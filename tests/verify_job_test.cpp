@@ -1,13 +1,13 @@
-#include "engine/verify_job.h"
+#include "engine/report/verify_job.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/hash_ahead.h"
-#include "engine/labels.h"
-#include "engine/report_text.h"
+#include "engine/hashing/hash_ahead.h"
+#include "engine/report/labels.h"
+#include "engine/report/report_text.h"
 #include "platform/code_page.h"
 #include "platform/input_file.h"
 #include "platform/paths.h"

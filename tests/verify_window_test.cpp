@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/utf.h"
-#include "engine/digests.h"
+#include "engine/hashing/digests.h"
 #include "intake/command_line_win32.h"
 #include "platform/win32_paths.h"
 #include "tests/run_command.h"

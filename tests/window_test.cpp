@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/labels.h"
+#include "engine/report/labels.h"
 #include "platform/code_page.h"
 #include "tests/test_support.h"
 #include "tests/window_fixture.h"

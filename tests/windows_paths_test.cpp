@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/verify_job.h"
+#include "engine/report/verify_job.h"
 #include "platform/code_page.h"
 #include "platform/win32_paths.h"
 #include "tests/fake_window.h"

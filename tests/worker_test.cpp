@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/labels.h"
+#include "engine/report/labels.h"
 #include "tests/test_support.h"
 
 namespace sw {

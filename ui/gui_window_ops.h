@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/stop_mark.h"
-#include "engine/window_ops.h"
+#include "engine/hashing/stop_mark.h"
+#include "engine/report/window_ops.h"
 
 namespace sw {
 

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "engine/progress.h"
+#include "engine/hashing/progress.h"
 #include "platform/code_page.h"
 #include "ui/window_controls.h"
 #include "ui/window_messages.h"

@@ -12,8 +12,8 @@
 #include <atomic>
 #include <memory>
 
-#include "engine/list_write.h"
-#include "engine/verify_job.h"
+#include "engine/lists/list_write.h"
+#include "engine/report/verify_job.h"
 #include "intake/command_line_win32.h"
 #include "intake/drop_target_win32.h"
 #include "platform/win32_handles.h"

@@ -1,7 +1,7 @@
 // The main window's actions: what its buttons and a drop do.
 #include "ui/main_window.h"
 
-#include "engine/labels.h"
+#include "engine/report/labels.h"
 #include "intake/drop_text.h"
 #include "platform/code_page.h"
 #include "platform/output_file.h"

@@ -5,8 +5,8 @@
 #include <chrono>
 
 #include "base/utf.h"
-#include "engine/checksum_compare.h"
-#include "engine/list_of_run.h"
+#include "engine/lists/checksum_compare.h"
+#include "engine/lists/list_of_run.h"
 #include "platform/code_page.h"
 #include "platform/output_file.h"
 #include "ui/clipboard.h"

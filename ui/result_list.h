@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "engine/list_check.h"
+#include "engine/lists/list_check.h"
 #include "worker/list_worker.h"
 
 namespace sw {

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "base/text.h"
-#include "engine/list_write.h"
+#include "engine/lists/list_write.h"
 
 namespace sw {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/checksum_list.h"
+#include "engine/lists/checksum_list.h"
 #include "intake/drop_text.h"
 #include "platform/code_page.h"
 #include "platform/output_file.h"

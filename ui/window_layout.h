@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/window_ops.h"
+#include "engine/report/window_ops.h"
 
 namespace sw {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/text.h"
-#include "engine/list_write.h"
+#include "engine/lists/list_write.h"
 #include "intake/open_dialog_win32.h"
 
 namespace sw {

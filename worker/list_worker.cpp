@@ -5,8 +5,8 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/file_batch.h"
-#include "engine/stop_mark.h"
+#include "engine/hashing/file_batch.h"
+#include "engine/hashing/stop_mark.h"
 
 namespace sw {
 

@@ -1,7 +1,7 @@
 // Verifying one checksum list on a thread of its own, for a window that shows the results as
 // they come.
 //
-// The worker reads the list, checks its entries (engine/list_check.h) and queues each result;
+// The worker reads the list, checks its entries (engine/lists/list_check.h) and queues each result;
 // it never waits for its window. Each time results are queued while none were waiting, and once
 // at the end, it calls notify, which only tells the window to come and take them (for a Win32
 // window: a posted message). The window takes the queued results on its own thread.
@@ -25,8 +25,8 @@
 
 #include "base/sys_error.h"
 #include "base/text.h"
-#include "engine/digests.h"
-#include "engine/list_check.h"
+#include "engine/hashing/digests.h"
+#include "engine/lists/list_check.h"
 
 namespace sw {
 

@@ -1,10 +1,10 @@
-#include "engine/verify_job.h"
+#include "engine/report/verify_job.h"
 
-#include "engine/file_facts.h"
-#include "engine/folder_walk.h"
-#include "engine/hashing_pass.h"
-#include "engine/labels.h"
-#include "engine/report_text.h"
+#include "engine/folders/folder_walk.h"
+#include "engine/report/file_facts.h"
+#include "engine/report/hashing_pass.h"
+#include "engine/report/labels.h"
+#include "engine/report/report_text.h"
 #include "platform/paths.h"
 
 namespace sw {

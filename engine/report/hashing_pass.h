@@ -4,10 +4,10 @@
 
 #include <optional>
 
-#include "engine/file_hash.h"
-#include "engine/hash_ahead.h"
-#include "engine/labels.h"
-#include "engine/verify_job.h"
+#include "engine/hashing/file_hash.h"
+#include "engine/hashing/hash_ahead.h"
+#include "engine/report/labels.h"
+#include "engine/report/verify_job.h"
 
 namespace sw {
 

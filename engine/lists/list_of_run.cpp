@@ -1,7 +1,7 @@
-#include "engine/list_of_run.h"
+#include "engine/lists/list_of_run.h"
 
-#include "engine/file_facts.h"
-#include "engine/progress.h"
+#include "engine/hashing/progress.h"
+#include "engine/report/file_facts.h"
 #include "platform/list_style.h"
 #include "platform/output_file.h"
 #include "platform/paths.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/digests.h"
+#include "engine/hashing/digests.h"
 #include "platform/list_style.h"
 #include "platform/paths.h"
 

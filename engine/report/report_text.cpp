@@ -1,6 +1,6 @@
-#include "engine/report_text.h"
+#include "engine/report/report_text.h"
 
-#include "engine/labels.h"
+#include "engine/report/labels.h"
 #include "platform/code_page.h"
 
 namespace sw {

@@ -1,4 +1,4 @@
-#include "engine/progress.h"
+#include "engine/hashing/progress.h"
 
 #include "base/text.h"
 

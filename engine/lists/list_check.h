@@ -20,10 +20,10 @@
 
 #include "base/sys_error.h"
 #include "base/text.h"
-#include "engine/checksum_list.h"
-#include "engine/file_batch.h"
-#include "engine/file_hash.h"
-#include "engine/stop_mark.h"
+#include "engine/hashing/file_batch.h"
+#include "engine/hashing/file_hash.h"
+#include "engine/hashing/stop_mark.h"
+#include "engine/lists/checksum_list.h"
 
 namespace sw {
 

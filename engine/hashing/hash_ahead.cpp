@@ -1,4 +1,4 @@
-#include "engine/hash_ahead.h"
+#include "engine/hashing/hash_ahead.h"
 
 namespace sw {
 

@@ -1,4 +1,4 @@
-#include "engine/folder_walk.h"
+#include "engine/folders/folder_walk.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "engine/crc32.h"
+#include "engine/hashing/crc32.h"
 
 #include <array>
 #include <cstddef>
 
-#include "engine/crc32_paths.h"
+#include "engine/hashing/crc32_paths.h"
 
 namespace sw {
 namespace {

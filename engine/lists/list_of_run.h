@@ -11,10 +11,10 @@
 
 #include "base/sys_error.h"
 #include "base/text.h"
-#include "engine/list_write.h"
-#include "engine/stop_mark.h"
-#include "engine/verify_job.h"
-#include "engine/window_ops.h"
+#include "engine/hashing/stop_mark.h"
+#include "engine/lists/list_write.h"
+#include "engine/report/verify_job.h"
+#include "engine/report/window_ops.h"
 
 namespace sw {
 

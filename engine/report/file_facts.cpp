@@ -1,4 +1,4 @@
-#include "engine/file_facts.h"
+#include "engine/report/file_facts.h"
 
 #include <cstdio>
 

@@ -39,7 +39,7 @@
 // All constants are derived below at compile time from P alone and checked against the values
 // the method is usually quoted with. Byte heads (to 16-byte alignment) and tails (under 16
 // bytes) go through the slicing-by-16 code.
-#include "engine/crc32_paths.h"
+#include "engine/hashing/crc32_paths.h"
 
 #if defined(__x86_64__)
 #include <cpuid.h>

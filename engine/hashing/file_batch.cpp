@@ -1,4 +1,4 @@
-#include "engine/file_batch.h"
+#include "engine/hashing/file_batch.h"
 
 #include <array>
 #include <atomic>
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "engine/progress.h"
+#include "engine/hashing/progress.h"
 
 namespace sw {
 

@@ -1,9 +1,9 @@
-#include "engine/list_check.h"
+#include "engine/lists/list_check.h"
 
 #include <deque>
 #include <utility>
 
-#include "engine/labels.h"
+#include "engine/report/labels.h"
 #include "platform/code_page.h"
 #include "platform/input_file.h"
 #include "platform/list_paths.h"

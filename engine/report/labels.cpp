@@ -1,4 +1,4 @@
-#include "engine/labels.h"
+#include "engine/report/labels.h"
 
 #include "platform/code_page.h"
 

@@ -1,10 +1,10 @@
-#include "engine/file_hash.h"
+#include "engine/hashing/file_hash.h"
 
 #include <algorithm>
 #include <span>
 #include <system_error>
 
-#include "engine/helper_thread.h"
+#include "engine/hashing/helper_thread.h"
 #include "platform/input_file.h"
 
 namespace sw {

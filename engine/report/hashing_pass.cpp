@@ -1,6 +1,6 @@
-#include "engine/hashing_pass.h"
+#include "engine/report/hashing_pass.h"
 
-#include "engine/progress.h"
+#include "engine/hashing/progress.h"
 
 namespace sw {
 

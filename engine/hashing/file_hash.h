@@ -15,8 +15,8 @@
 
 #include "base/sys_error.h"
 #include "base/text.h"
-#include "engine/digests.h"
-#include "engine/stop_mark.h"
+#include "engine/hashing/digests.h"
+#include "engine/hashing/stop_mark.h"
 
 namespace sw {
 

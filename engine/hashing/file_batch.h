@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "base/text.h"
-#include "engine/digests.h"
-#include "engine/file_hash.h"
-#include "engine/stop_mark.h"
+#include "engine/hashing/digests.h"
+#include "engine/hashing/file_hash.h"
+#include "engine/hashing/stop_mark.h"
 
 namespace sw {
 

@@ -1,6 +1,6 @@
-#include "engine/digests.h"
+#include "engine/hashing/digests.h"
 
-#include "engine/crc32.h"
+#include "engine/hashing/crc32.h"
 
 namespace sw {
 namespace {

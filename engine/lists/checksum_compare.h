@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "base/text.h"
-#include "engine/digests.h"
+#include "engine/hashing/digests.h"
 
 namespace sw {
 

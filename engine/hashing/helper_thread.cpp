@@ -1,4 +1,4 @@
-#include "engine/helper_thread.h"
+#include "engine/hashing/helper_thread.h"
 
 namespace sw {
 

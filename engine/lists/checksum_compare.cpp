@@ -1,10 +1,10 @@
-#include "engine/checksum_compare.h"
+#include "engine/lists/checksum_compare.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/hashing_pass.h"
-#include "engine/labels.h"
+#include "engine/report/hashing_pass.h"
+#include "engine/report/labels.h"
 
 namespace sw {
 namespace {

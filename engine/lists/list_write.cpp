@@ -1,4 +1,4 @@
-#include "engine/list_write.h"
+#include "engine/lists/list_write.h"
 
 #include <algorithm>
 

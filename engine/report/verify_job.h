@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "base/text.h"
-#include "engine/digests.h"
-#include "engine/file_hash.h"
-#include "engine/stop_mark.h"
-#include "engine/window_ops.h"
+#include "engine/hashing/digests.h"
+#include "engine/hashing/file_hash.h"
+#include "engine/hashing/stop_mark.h"
+#include "engine/report/window_ops.h"
 
 namespace sw {
 
@@ -78,8 +78,8 @@ void runVerifyJob(VerifyJob& job, WindowOps& window, const StopMark& stop,
                   HashAhead* ahead = nullptr);
 
 // As runVerifyJob, over paths with each folder among them turned into the files below it
-// (engine/folder_walk.h, expandFolders); a folder that cannot be listed gives the files it did
-// list. The buttons are disabled first, as the run disables them, so that none of them starts
+// (engine/folders/folder_walk.h, expandFolders); a folder that cannot be listed gives the files it
+// did list. The buttons are disabled first, as the run disables them, so that none of them starts
 // anything while the folders are walked.
 void runVerifyJobBelowFolders(VerifyJob& job, const std::vector<Text>& paths, WindowOps& window,
                               const StopMark& stop);
