@@ -8,6 +8,7 @@ packages=(
   clang clang-format libclang-rt-14-dev llvm
   g++-mingw-w64-x86-64-posix wine64 wine xvfb xdotool x11-utils fonts-wqy-microhei
   locales imagemagick rhash python3 unzip
+  librust-blake3-dev libxxhash-dev b3sum xxhash hashdeep nsis osslsigncode ccache
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(7zip hyperfine time)
