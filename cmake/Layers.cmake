@@ -25,6 +25,7 @@ find_package(Threads REQUIRED)
 # base/: shared types and pure operations; nothing below it.
 sw_layer(sw_base base
   base/date_time.cpp
+  base/hex.cpp
   base/text.cpp
   base/utf.cpp
 )
@@ -65,6 +66,7 @@ sw_layer(sw_engine engine
   engine/report/file_facts.cpp
   engine/report/hashing_pass.cpp
   engine/report/labels.cpp
+  engine/report/report_layout.cpp
   engine/report/report_text.cpp
   engine/report/verify_job.cpp
   LINKS sw_platform Threads::Threads

@@ -262,8 +262,8 @@ TEST_F(VerifyJobTest, Sha256AndSha512Lines) {
   for (const auto& c : cases) {
     FakeWindow w;
     w.boxes = {false, false, true, false, true, c.upper};
-    w.set(OptionBox::kSha256, c.sha256);
-    w.set(OptionBox::kSha512, c.sha512);
+    w.set(digestBox(DigestAlgorithm::kSha256), c.sha256);
+    w.set(digestBox(DigestAlgorithm::kSha512), c.sha512);
     VerifyJob j;
     j.fileList = {path};
     runVerifyJob(j, w, stop);

@@ -2,33 +2,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
-#include "engine/report/hashing_pass.h"
+#include "base/hex.h"
 #include "engine/report/labels.h"
+#include "engine/report/report_layout.h"
 
 namespace sw {
 namespace {
 
-constexpr size_t kChecksumLengths[] = {8, 32, 40, 64, 128};
-constexpr size_t kLongestChecksum = 128;
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kFullWidthColon = "\xEF\xBC\x9A";  // "：" in UTF-8
 
 bool isChecksumLength(size_t n) {
-  return std::find(std::begin(kChecksumLengths), std::end(kChecksumLengths), n) !=
-         std::end(kChecksumLengths);
-}
-
-bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-bool allHex(std::string_view t) {
-  return !t.empty() && std::all_of(t.begin(), t.end(), isHexDigit);
-}
-
-char lowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  const std::span<const size_t> counts = checksumDigitCounts();
+  return std::find(counts.begin(), counts.end(), n) != counts.end();
 }
 
 std::string_view trimmed(std::string_view t, std::string_view what) {
@@ -63,27 +51,27 @@ std::string_view withoutTag(std::string_view text) {
   return trimmed(text.substr(end + markLength), kBlanks);
 }
 
-std::optional<uint32_t> hexNumber(std::string_view digits) {
-  if (digits.empty() || digits.size() > 8 || !allHex(digits)) return std::nullopt;
-  uint32_t n = 0;
-  for (char c : digits) {
-    const char d = lowerAscii(c);
-    n = (n << 4) | static_cast<uint32_t>(d <= '9' ? d - '0' : d - 'a' + 10);
-  }
-  return n;
-}
-
 bool sameDigits(std::string_view value, std::string_view digits, DigestAlgorithm algorithm) {
-  if (algorithm == DigestAlgorithm::kCrc32) {
+  const DigestRow& row = digestRow(algorithm);
+  if (row.textForm == DigestTextForm::kNumber) {
     const std::optional<uint32_t> listed = hexNumber(value);
-    return digits.size() == 8 && listed && listed == hexNumber(digits);
+    return digits.size() == row.length * 2 && listed && listed == hexNumber(digits);
   }
-  return value.size() == digits.size() && allHex(value) &&
-         std::equal(value.begin(), value.end(), digits.begin(),
-                    [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
+  return allHexDigits(value) && equalIgnoringAsciiCase(value, digits);
 }
 
 }  // namespace
+
+std::span<const size_t> checksumDigitCounts() {
+  static const std::vector<size_t> counts = [] {
+    std::vector<size_t> all;
+    for (const DigestRow& row : digestRows()) all.push_back(row.length * 2);
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+  }();
+  return counts;
+}
 
 std::optional<std::string> pastedChecksum(std::string_view text) {
   text = trimmed(text, " \t\r\n");
@@ -99,18 +87,18 @@ std::optional<std::string> pastedChecksum(std::string_view text) {
   while (at < text.size()) {
     const size_t end = std::min(text.find_first_of(kBlanks, at), text.size());
     const std::string_view group = text.substr(at, end - at);
-    if (!allHex(group) || digits.size() + group.size() > kLongestChecksum) break;
+    if (!allHexDigits(group) || digits.size() + group.size() > checksumDigitCounts().back()) break;
     const bool first = digits.empty();
     digits += group;
     if (isChecksumLength(digits.size())) {
       best = digits.size();
-      if (first && best > 8) break;
+      if (first && best > checksumDigitCounts().front()) break;
     }
     at = text.find_first_not_of(kBlanks, end);
   }
   if (best == 0) return std::nullopt;
   digits.resize(best);
-  std::transform(digits.begin(), digits.end(), digits.begin(), lowerAscii);
+  std::transform(digits.begin(), digits.end(), digits.begin(), lowerAsciiChar);
   return digits;
 }
 
@@ -122,11 +110,11 @@ std::optional<ReportMatch> findChecksumInReport(std::string_view report, std::st
     const size_t end = std::min(report.find("\r\n", start), report.size());
     const std::string_view line = report.substr(start, end - start);
     if (line.starts_with(l.name)) fileName = line.substr(l.name.size());
-    for (const ReportDigest& d : kReportDigests) {
-      const Text& label = l.*d.label;
+    for (const DigestRow& row : digestRows()) {
+      const Text& label = digestLabel(row.algorithm);
       if (!line.starts_with(label)) continue;
-      if (sameDigits(trimmed(line.substr(label.size()), kBlanks), digits, d.algorithm)) {
-        return ReportMatch{number, Text(fileName), d.algorithm};
+      if (sameDigits(trimmed(line.substr(label.size()), kBlanks), digits, row.algorithm)) {
+        return ReportMatch{number, Text(fileName), row.algorithm};
       }
     }
     start = end + 2;

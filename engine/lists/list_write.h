@@ -17,15 +17,28 @@
 
 namespace sw {
 
-enum class ListFormat : uint8_t { kMd5sum, kSha1sum, kSha256sum, kSha512sum, kSfv };
+// A list format: the list form (ListForm) of one algorithm, as its row describes it.
+struct ListFormat {
+  DigestAlgorithm algorithm = DigestAlgorithm::kSha256;
+  constexpr bool operator==(const ListFormat&) const = default;
+};
 
-// The format of a name as the command line gives it ("md5sum", "sha1sum", "sha256sum",
-// "sha512sum", "sfv"); nullopt for another.
+// Every algorithm's list format, in the order the program offers them (the save dialog's types,
+// the console's usage): the md5sum family in the order of the rows, then SFV.
+std::span<const ListFormat> listFormats();
+
+// The format of a name as the command line gives it (the rows' formatName: "md5sum", ...,
+// "sfv"); nullopt for another.
 std::optional<ListFormat> listFormatNamed(std::string_view name);
 
-// The format a list's file name asks for: its extension (.md5, .sha1, .sha256, .sha512, .sfv)
-// or a name such as SHA256SUMS, in any case; nullopt for another name.
+// The format a list's file name asks for: its extension (the rows' listExtension: .md5, ...,
+// .sfv) or a name such as SHA256SUMS, in any case; nullopt for another name.
 std::optional<ListFormat> listFormatOfFileName(std::string_view fileName);
+
+// The list extensions in the order of listFormats(), each after prefix ("*." or "."), joined by
+// between, the last one by beforeLast: ("*.", ";", ";") gives "*.md5;*.sha1;...;*.sfv".
+std::string joinedListExtensions(std::string_view prefix, std::string_view between,
+                                 std::string_view beforeLast);
 
 // The digest whose value a format's lines carry.
 DigestAlgorithm listAlgorithm(ListFormat format);

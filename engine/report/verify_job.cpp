@@ -4,6 +4,7 @@
 #include "engine/report/file_facts.h"
 #include "engine/report/hashing_pass.h"
 #include "engine/report/labels.h"
+#include "engine/report/report_layout.h"
 #include "engine/report/report_text.h"
 #include "platform/paths.h"
 
@@ -70,13 +71,13 @@ namespace {
 
 // The digest line of one box: its label and text, or "无法读取" when the entry's content could
 // not be read to its end. Written only when the box is checked now.
-bool appendDigestLine(const VerifyJob& job, RunWindow& window, const ReportDigest& digest,
+bool appendDigestLine(const VerifyJob& job, RunWindow& window, DigestAlgorithm algorithm,
                       bool readWhole) {
   bool checked = false;
-  if (!window.ask(digest.box, &checked)) return false;
+  if (!window.ask(digestBox(algorithm), &checked)) return false;
   if (!checked) return true;
-  const Labels& l = labels();
-  return window.append(l.*digest.label + (readWhole ? job.*digest.text : l.unreadable) + "\r\n");
+  const Text& text = job.digestTexts[static_cast<size_t>(algorithm)];
+  return window.append(digestLabel(algorithm) + (readWhole ? text : labels().unreadable) + "\r\n");
 }
 
 // Appends the block of entry k (1-based). False once the run has been stopped.
@@ -111,7 +112,7 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
     }
   }
 
-  for (const ReportDigest& d : kReportDigests) (job.*d.text).clear();
+  for (Text& text : job.digestTexts) text.clear();
   job.chunkSize = kChunkSize;
   const std::optional<FileHash> hashed = hashCurrentFile(job, window, resources, ahead);
   if (!hashed) return false;
@@ -130,10 +131,10 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
 
   if (!window.ask(OptionBox::kUpperCase, &checked)) return false;
   if (checked) {
-    for (const ReportDigest& d : kReportDigests) job.*d.text = asciiUpper(job.*d.text);
+    for (Text& text : job.digestTexts) text = asciiUpper(text);
   }
-  for (const ReportDigest& d : kReportDigests) {
-    if (!appendDigestLine(job, window, d, readWhole)) return false;
+  for (const DigestRow& row : digestRows()) {
+    if (!appendDigestLine(job, window, row.algorithm, readWhole)) return false;
   }
   return window.append("\r\n");
 }

@@ -32,11 +32,11 @@ struct VerifyJob {
   std::atomic<int32_t> fileCount{0};     // entries of the run
   std::atomic<int32_t> filePercent{0};   // progress within the entry in hand
   int64_t fileSize = 0;                  // full size of the entry in hand (0 when not found)
-  Text md5Text, sha1Text, crcText;       // digest texts of the entry in hand
-  Text sha256Text, sha512Text;           // the same, of SHA-256 and SHA-512
-  int32_t chunkSize = 0;                 // bytes per chunk of filePercent (kChunkSize)
-  int32_t verifiedTotal = 0;             // entries of all completed runs; never reset
-  int32_t unreadableEntries = 0;         // entries of the current run not read to their end
+  // The digest texts of the entry in hand, at the values of DigestAlgorithm.
+  std::array<Text, kDigestAlgorithmCount> digestTexts;
+  int32_t chunkSize = 0;          // bytes per chunk of filePercent (kChunkSize)
+  int32_t verifiedTotal = 0;      // entries of all completed runs; never reset
+  int32_t unreadableEntries = 0;  // entries of the current run not read to their end
   // Set by a front end that writes checksum lists of its runs: each run then keeps its entries
   // read to their end in readEntries, in the order of the run. Emptied as a run starts.
   bool keepReadEntries = false;
