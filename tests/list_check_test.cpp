@@ -114,7 +114,7 @@ TEST_F(ListCheckTest, EveryEntryGetsItsResultInListOrder) {
 
 // The hasher that works on two files at once asks for the next files before it hands over the
 // first: the results still come in list order, each for its own entry, also after a stop.
-TEST_F(ListCheckTest, TheParallelHasherGetsTheSameResults) {
+TEST_F(ListCheckTest, TwoFilesAtATimeGetTheSameResults) {
   test::FaultyFiles faults(pathFromListName(listPath, "refused.txt", true), "");
   SequenceHasher hasher;
   {

@@ -134,7 +134,7 @@ class MainWindow {
   UINT timerPeriod_ = 0;
   Text saveFileName_;
   Text listFileName_;
-  ListFormat listFormat_ = ListFormat{DigestAlgorithm::kSha256};
+  ListFormat listFormat_;
   std::atomic<bool> expandFolders_{false};
   ComPtr<FileDropTarget> dropTarget_;
   std::unique_ptr<ReportBox> report_;

@@ -19,7 +19,7 @@ namespace sw {
 
 // A list format: the list form (ListForm) of one algorithm, as its row describes it.
 struct ListFormat {
-  DigestAlgorithm algorithm = DigestAlgorithm::kSha256;
+  DigestAlgorithm algorithm = DigestAlgorithm::kSha256;  // when none was chosen
   constexpr bool operator==(const ListFormat&) const = default;
 };
 
