@@ -61,7 +61,7 @@ sw_layer(sw_engine engine
   engine/hashing/crc32_clmul.cpp
   engine/hashing/digest_sources.cpp
   engine/hashing/digests.cpp
-  engine/hashing/file_batch.cpp
+  engine/hashing/file_sequence.cpp
   engine/hashing/file_hash.cpp
   engine/hashing/hash_ahead.cpp
   engine/hashing/helper_thread.cpp

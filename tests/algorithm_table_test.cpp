@@ -1,5 +1,6 @@
 // The algorithm table as a whole: every row's value, written in each list form the row gives
-// it, reads back as the same algorithm and value, and is found by the checksum compare; and the
+// it, reads back as the same algorithm and value, and is found by the checksum compare among a
+// run's values; and the
 // rows do not claim each other's names.
 #include <gtest/gtest.h>
 
@@ -88,11 +89,16 @@ TEST(AlgorithmTableTest, EveryListFormOfEveryRowReadsBackAndIsFoundByTheCompare)
       ASSERT_TRUE(digits);
       for (const Text& shown :
            {row.text(value), asciiUpper(row.text(value), CharRule::kSingleByte)}) {
-        const Text report =
-            fromUtf8("文件名：a b.txt\r\n") + digestLabel(row.algorithm) + shown + "\r\n";
-        const std::optional<ReportMatch> match = findChecksumInReport(report, *digits);
+        // A run of one block that shows the value on its first line, after a line typed
+        // before the run.
+        const Text report = "typed\r\n" + digestLabel(row.algorithm) + shown + "\r\n\r\n";
+        ReadEntry kept{.path = "a b.txt", .values = {}, .shown = {row.algorithm}, .lineOfRun = {}};
+        kept.values[static_cast<size_t>(row.algorithm)] = value;
+        const std::optional<ReportMatch> match =
+            findChecksumInRun(report, std::vector{kept}, 2, *digits);
         ASSERT_TRUE(match);
         EXPECT_EQ(match->algorithm, row.algorithm);
+        EXPECT_EQ(match->fileName, "a b.txt");
         EXPECT_EQ(match->line, 1u);
       }
     }

@@ -33,8 +33,7 @@ class CountingSink : public CheckSink {
 CheckCounts checkAgain(const Text& path) {
   ListFile file = readListFile(path);
   EXPECT_EQ(file.error, 0u) << path;
-  HashResources resources;
-  SerialHasher hasher(resources);
+  SequenceHasher hasher(1);  // one file after the other
   CountingSink sink;
   StopMark stop;
   checkList(path, std::move(file.bytes), hasher, sink, stop);

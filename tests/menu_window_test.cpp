@@ -295,8 +295,7 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
                 test::digestText(DigestAlgorithm::kSha256, "e") + "  " +
                 namedPathFor(elsewhere).utf8 + "\r\n");
   ListFile list = readListFile(listSaveAs);
-  HashResources resources;
-  SerialHasher hasher(resources);
+  SequenceHasher hasher(1);  // one file after the other
   struct Counting : CheckSink {
     void entryChecked(size_t, const ChecksumEntry&, const Text&, CheckResult r) override {
       ++counts[r];

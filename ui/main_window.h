@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 
+#include "engine/lists/checksum_compare.h"
 #include "engine/lists/list_write.h"
 #include "engine/report/verify_job.h"
 #include "intake/command_line_win32.h"
@@ -117,6 +118,7 @@ class MainWindow {
   void onMenuShown(HMENU menu);
   void toggleMenuOption(std::atomic<bool>& option, UINT command);
   void toggleMenuBox(OptionBox box, UINT command);
+  std::optional<ReportMatch> findInLastRun(std::string_view digits) const;
   void selectReportLine(size_t line);
   void onListWritten(WPARAM error, LPARAM counts);
 
@@ -132,7 +134,7 @@ class MainWindow {
   UINT timerPeriod_ = 0;
   Text saveFileName_;
   Text listFileName_;
-  ListFormat listFormat_ = ListFormat{DigestAlgorithm::kSha256};
+  ListFormat listFormat_;
   std::atomic<bool> expandFolders_{false};
   ComPtr<FileDropTarget> dropTarget_;
   std::unique_ptr<ReportBox> report_;

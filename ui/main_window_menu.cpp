@@ -103,11 +103,13 @@ bool MainWindow::onMenuCommand(WPARAM command) {
   return false;
 }
 
-// A list is written as a run of its own: not while a run goes on, as Save is not.
+// A list is written as a run of its own: not while a run goes on, as Save is not. A checksum is
+// compared with the values of the last run, which are the worker's until it has ended.
 void MainWindow::onMenuShown(HMENU menu) {
   if (menu != GetSystemMenu(hwnd_, FALSE)) return;
-  EnableMenuItem(menu, kWriteListCommand,
-                 MF_BYCOMMAND | (worker_->running() ? MF_GRAYED : MF_ENABLED));
+  const UINT state = MF_BYCOMMAND | (worker_->running() ? MF_GRAYED : MF_ENABLED);
+  EnableMenuItem(menu, kWriteListCommand, state);
+  EnableMenuItem(menu, kCompareCommand, state);
 }
 
 void MainWindow::toggleMenuOption(std::atomic<bool>& option, UINT command) {
@@ -138,8 +140,7 @@ void MainWindow::compareChecksum() {
       seams_.messageBox(hwnd_,
                         fromUtf8("这不是校验值：请输入 " + digitCountsText() + " 位十六进制数字。"),
                         title, MB_OK | MB_ICONWARNING);
-    } else if (const std::optional<ReportMatch> match =
-                   findChecksumInReport(report_->text(), *digits)) {
+    } else if (const std::optional<ReportMatch> match = findInLastRun(*digits)) {
       selectReportLine(match->line);
       seams_.messageBox(hwnd_,
                         fromUtf8("一致：") + match->fileName + fromUtf8(" 的 ") +
@@ -151,6 +152,13 @@ void MainWindow::compareChecksum() {
     }
   }
   focusReport();
+}
+
+// The last run's values: a worker that has been stopped and has not yet ended may still be
+// adding to them, and then none is found.
+std::optional<ReportMatch> MainWindow::findInLastRun(std::string_view digits) const {
+  if (!worker_->waitForEnd(std::chrono::milliseconds(0))) return std::nullopt;
+  return findChecksumInRun(report_->text(), job_->readEntries, job_->reportLinesOfRun, digits);
 }
 
 // Selects the line (counted from 0) in the report box, in the box's own positions, and scrolls

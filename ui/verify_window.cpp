@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/lists/checksum_list.h"
+#include "engine/lists/list_write.h"
 #include "intake/drop_text.h"
 #include "platform/code_page.h"
 #include "platform/output_file.h"

@@ -102,22 +102,53 @@ std::optional<std::string> pastedChecksum(std::string_view text) {
   return digits;
 }
 
-std::optional<ReportMatch> findChecksumInReport(std::string_view report, std::string_view digits) {
-  const Labels& l = labels();
-  std::string_view fileName;
+namespace {
+
+// Calls visit(number, line) for each line of a text whose lines end in "\r\n", until it returns
+// true.
+template <typename Visit>
+void forEachLine(std::string_view text, Visit visit) {
   size_t number = 0;
-  for (size_t start = 0; start <= report.size(); ++number) {
-    const size_t end = std::min(report.find("\r\n", start), report.size());
-    const std::string_view line = report.substr(start, end - start);
-    if (line.starts_with(l.name)) fileName = line.substr(l.name.size());
-    for (const DigestRow& row : digestRows()) {
-      const Text& label = digestLabel(row.algorithm);
-      if (!line.starts_with(label)) continue;
-      if (sameDigits(trimmed(line.substr(label.size()), kBlanks), digits, row.algorithm)) {
-        return ReportMatch{number, Text(fileName), row.algorithm};
-      }
-    }
+  for (size_t start = 0; start <= text.size(); ++number) {
+    const size_t end = std::min(text.find("\r\n", start), text.size());
+    if (visit(number, text.substr(start, end - start))) return;
     start = end + 2;
+  }
+}
+
+// True when line is algorithm's digest line with the value digits.
+bool showsDigits(std::string_view line, DigestAlgorithm algorithm, std::string_view digits) {
+  const Text& label = digestLabel(algorithm);
+  return line.starts_with(label) &&
+         sameDigits(trimmed(line.substr(label.size()), kBlanks), digits, algorithm);
+}
+
+}  // namespace
+
+std::optional<ReportMatch> findChecksumInRun(std::string_view report,
+                                             std::span<const ReadEntry> entries, size_t reportLines,
+                                             std::string_view digits) {
+  for (const ReadEntry& entry : entries) {
+    for (const DigestRow& row : digestRows()) {
+      const auto k = static_cast<size_t>(row.algorithm);
+      if (!entry.shown.contains(row.algorithm) ||
+          !sameDigits(row.text(entry.values[k]), digits, row.algorithm)) {
+        continue;
+      }
+      size_t lines = 0;  // the number of the report's last line
+      for (size_t at = report.find("\r\n"); at != std::string_view::npos;
+           at = report.find("\r\n", at + 2)) {
+        ++lines;
+      }
+      std::optional<size_t> at;
+      const size_t written = lines - std::min(lines, reportLines) + entry.lineOfRun[k];
+      forEachLine(report, [&](size_t number, std::string_view line) {
+        if (showsDigits(line, row.algorithm, digits)) at = number;
+        return at == written;
+      });
+      if (!at) return std::nullopt;
+      return ReportMatch{*at, fileNameOf(entry.path), row.algorithm};
+    }
   }
   return std::nullopt;
 }

@@ -13,6 +13,7 @@
 
 #include "base/text.h"
 #include "engine/hashing/digests.h"
+#include "engine/report/verify_job.h"
 
 namespace sw {
 
@@ -36,10 +37,15 @@ struct ReportMatch {
   DigestAlgorithm algorithm = DigestAlgorithm::kMd5;
 };
 
-// The first digest line of report (the label of a row, engine/report/report_layout.h, and hex
-// digits) whose value is digits (as pastedChecksum gives them): the same digits in any case,
-// or for CRC-32, which the report writes without leading zeros, the same number. Blanks after
-// the value are ignored. nullopt when no line holds it.
-std::optional<ReportMatch> findChecksumInReport(std::string_view report, std::string_view digits);
+// The digest of the run that kept entries (VerifyJob::readEntries) whose value is digits, among
+// those its blocks show: the first in the order of the entries and the rows. Only the values the
+// run computed count, never the report's text, so that no text of a file (a version field, a
+// name) can pass for a digest. The match names the entry's file and the line of report that
+// shows the value: where the run wrote it when the report still ends with the run's lines
+// (reportLines: VerifyJob::reportLinesOfRun), else the last line of the report that shows it.
+// nullopt when no value is digits, or the report no longer shows it (it was cleared).
+std::optional<ReportMatch> findChecksumInRun(std::string_view report,
+                                             std::span<const ReadEntry> entries, size_t reportLines,
+                                             std::string_view digits);
 
 }  // namespace sw

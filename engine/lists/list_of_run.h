@@ -19,7 +19,7 @@
 namespace sw {
 
 struct ListOfRunRequest {
-  ListFormat format = ListFormat{DigestAlgorithm::kSha256};
+  ListFormat format;
   Text listPath;  // full path, in the code page
 };
 

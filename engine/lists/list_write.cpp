@@ -124,6 +124,23 @@ std::optional<std::string> listLine(ListFormat format, std::string_view name,
   return line;
 }
 
+std::string ChecksumListWriter::line(std::string_view name, std::span<const uint8_t> value,
+                                     LeftOut* why) {
+  LeftOut reason = LeftOut::kNoValue;
+  std::optional<std::string> text;
+  if (!value.empty()) {
+    text = listLine(format_, name, value, style_);
+    reason = text ? LeftOut::kNone : LeftOut::kName;
+  }
+  if (why != nullptr) *why = reason;
+  if (!text) {
+    ++leftOut_;
+    return {};
+  }
+  ++listed_;
+  return std::move(*text);
+}
+
 std::string nameInList(std::string_view listPath, std::string_view filePath, PathRules rules) {
   size_t folderEnd = listPath.size();
   while (folderEnd > 0 && !isSeparator(listPath[folderEnd - 1], rules)) --folderEnd;

@@ -19,7 +19,7 @@ namespace sw {
 
 // A list format: the list form (ListForm) of one algorithm, as its row describes it.
 struct ListFormat {
-  DigestAlgorithm algorithm = DigestAlgorithm::kSha256;
+  DigestAlgorithm algorithm = DigestAlgorithm::kSha256;  // when none was chosen
   constexpr bool operator==(const ListFormat&) const = default;
 };
 
@@ -51,6 +51,35 @@ std::string listHeader(ListFormat format, const ListStyle& style);
 // line break, and reads a line that starts with ";" as a comment.
 std::optional<std::string> listLine(ListFormat format, std::string_view name,
                                     std::span<const uint8_t> value, const ListStyle& style);
+
+// A checksum list as it is written, by the console's --format and the window's 生成校验和文件
+// alike: its header, then a line for each entry in order, and the count of the entries that got
+// none. Used by one thread at a time.
+class ChecksumListWriter {
+ public:
+  // Why an entry got no line.
+  enum class LeftOut : uint8_t {
+    kNone,
+    kNoValue,  // its digest could not be computed
+    kName,     // the format cannot hold its name (listLine)
+  };
+
+  ChecksumListWriter(ListFormat format, const ListStyle& style) : format_(format), style_(style) {}
+
+  DigestAlgorithm algorithm() const { return listAlgorithm(format_); }
+  std::string header() const { return listHeader(format_, style_); }
+  // The line of the entry named name (UTF-8, as the list gives it) whose value is value (no
+  // bytes: not computed); empty when the entry gets none, which *why (when given) tells.
+  std::string line(std::string_view name, std::span<const uint8_t> value, LeftOut* why = nullptr);
+
+  size_t listed() const { return listed_; }
+  size_t leftOut() const { return leftOut_; }
+
+ private:
+  ListFormat format_;
+  ListStyle style_;
+  size_t listed_ = 0, leftOut_ = 0;
+};
 
 // The name that a list at listPath gives the file at filePath (both full paths, UTF-8): the path
 // relative to the list's folder when the file lies below it, else the whole path.

@@ -24,6 +24,10 @@ namespace sw {
 struct ReadEntry {
   Text path;
   std::array<Bytes, kDigestAlgorithmCount> values;  // no bytes for a digest not computed
+  // The digests whose lines the entry's block shows with their values, and the number of each
+  // one's line counted from the first line the run appended to the report (from 0).
+  DigestSet shown;
+  std::array<size_t, kDigestAlgorithmCount> lineOfRun{};
 };
 
 struct VerifyJob {
@@ -41,6 +45,9 @@ struct VerifyJob {
   // read to their end in readEntries, in the order of the run. Emptied as a run starts.
   bool keepReadEntries = false;
   std::vector<ReadEntry> readEntries;
+  // The line breaks the run that kept readEntries appended to the report, up to the end of its
+  // last block.
+  size_t reportLinesOfRun = 0;
 };
 
 // One run's access to its window: each operation tells whether the run may go on, which it may
@@ -60,10 +67,13 @@ class RunWindow {
   bool setFigure(std::atomic<int32_t>& figure, int32_t value);
   bool stopped() const { return stop_.stopped(); }
   const StopMark& stopMark() const { return stop_; }
+  // The line breaks appended so far.
+  size_t linesAppended() const { return lines_; }
 
  private:
   WindowOps& window_;
   const StopMark& stop_;
+  size_t lines_ = 0;
 };
 
 // Appends text at the end of the report box.
