@@ -39,7 +39,8 @@ uint64_t loadLittle64(const uint8_t* p) {
 }
 
 // The mixing function G (RFC 7693, 3.1).
-inline void mix(uint64_t& a, uint64_t& b, uint64_t& c, uint64_t& d, uint64_t x, uint64_t y) {
+[[gnu::always_inline]] inline void mix(uint64_t& a, uint64_t& b, uint64_t& c, uint64_t& d,
+                                       uint64_t x, uint64_t y) {
   a = a + b + x;
   d = std::rotr(d ^ a, 32);
   c = c + d;
@@ -51,9 +52,10 @@ inline void mix(uint64_t& a, uint64_t& b, uint64_t& c, uint64_t& d, uint64_t x, 
 }
 
 // One round: the columns, then the diagonals. R is a template argument so that every index into
-// the message is a constant and the sixteen words of v stay in registers.
+// the message is a constant, and every step is inlined so that the words of v can stay in
+// registers (left to itself, GCC 12 calls some rounds out of line, with v in memory: 25% slower).
 template <size_t R>
-inline void round(uint64_t (&v)[16], const uint64_t (&m)[16]) {
+[[gnu::always_inline]] inline void round(uint64_t (&v)[16], const uint64_t (&m)[16]) {
   constexpr const uint8_t* s = kSigma[R];
   mix(v[0], v[4], v[8], v[12], m[s[0]], m[s[1]]);
   mix(v[1], v[5], v[9], v[13], m[s[2]], m[s[3]]);
@@ -66,7 +68,8 @@ inline void round(uint64_t (&v)[16], const uint64_t (&m)[16]) {
 }
 
 template <size_t... R>
-inline void rounds(uint64_t (&v)[16], const uint64_t (&m)[16], std::index_sequence<R...>) {
+[[gnu::always_inline]] inline void rounds(uint64_t (&v)[16], const uint64_t (&m)[16],
+                                          std::index_sequence<R...>) {
   (round<R>(v, m), ...);
 }
 

@@ -8,11 +8,15 @@
 namespace sw {
 namespace {
 
-// The system's digest when this platform's system has the algorithm, else the engine's.
+// The system's digest when this platform's system has the algorithm, else the engine's. The
+// engine's also stands in when the system has it but cannot set it up (an OpenSSL limited to its
+// FIPS provider has no BLAKE2b): the values are the same.
 template <typename Own, typename... Args>
 std::unique_ptr<Digest> systemOrOwn(DigestProviders& providers, SystemDigest algorithm,
                                     Args... args) {
-  if (DigestProviders::supplies(algorithm)) return providers.create(algorithm);
+  if (DigestProviders::supplies(algorithm)) {
+    if (std::unique_ptr<Digest> system = providers.create(algorithm)) return system;
+  }
   return std::make_unique<Own>(args...);
 }
 

@@ -1,7 +1,7 @@
 // Where each of the newer digests comes from: the system where it supplies the algorithm
-// (DigestProviders::supplies), otherwise the engine's own implementation or a library compiled
-// into the program. Each function has the shape of a digest row's create, so a table can name
-// it directly; the BLAKE2b lengths go through makeBlake2bOf<bytes>.
+// (DigestProviders::supplies) and can set it up, otherwise the engine's own implementation or a
+// library compiled into the program. Each function has the shape of a digest row's create, so a
+// table can name it directly; the BLAKE2b lengths go through makeBlake2bOf<bytes>.
 //
 //   SHA-384                 system (EVP; CNG)
 //   SHA3-256, -384, -512    system (EVP) or Sha3 (keccak.h)
@@ -10,8 +10,8 @@
 //   BLAKE3                  Blake3Digest (blake3_digest.h)
 //   XXH3, XXH128            Xxh3Digest (xxh3_digest.h)
 //
-// Each gives a new running digest, or null when the system cannot set one up. Thread rules as
-// for DigestProviders::create.
+// Each gives a new running digest; only SHA-384, which has no other source, may give null (when
+// the system cannot set one up). Thread rules as for DigestProviders::create.
 #pragma once
 
 #include <cstddef>
