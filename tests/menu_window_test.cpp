@@ -376,7 +376,7 @@ TEST_F(MenuTest, AListThatCannotBeWrittenSaysWhy) {
 }
 
 // With 展开文件夹 checked, a dropped folder, or one given on the command line, stands for the
-// files below it, in name order; clear, the folder gets its own block as before.
+// files below it, in name order; clear, the folder gets a block of its own, as any path does.
 TEST_F(MenuTest, FoldersExpanded) {
   const Text folder = dir.folder(u("文件夹"));
   test::makeFolder(folder + "\\sub");

@@ -344,7 +344,7 @@ TEST_F(WindowTest, StopInTheMiddleOfALargeFile) {
 
 // The worker never waits for the window thread: over many files the report holds every block in
 // the order of the list, whether the window carries out the worker's calls as they come or
-// only after the worker has ended; the end of the run shows as before.
+// only after the worker has ended; the end of the run (caption, buttons, bar) shows either way.
 TEST_F(WindowTest, ManyFilesAreReportedInTheirOrder) {
   const std::vector<Text> paths = digitsFiles(300);
   const Text expected = digitsBlocks(paths);

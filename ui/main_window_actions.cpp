@@ -79,7 +79,8 @@ void MainWindow::clear() {
 }
 
 void MainWindow::copy() {
-  // The content has no owner window, as it always had. A clipboard that another program holds
+  // The content is put whole and has no owner window: no window is ever asked to render it or
+  // told that another program emptied the clipboard. A clipboard that another program holds
   // leaves everything as it was.
   putTextOnClipboard(report_->text(), nullptr);
   focusReport();
