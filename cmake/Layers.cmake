@@ -36,8 +36,8 @@ foreach(part IN ITEMS code_page digest file_handle file_info folder_list input_f
   list(APPEND SW_PLATFORM_SOURCES platform/${part}_${SW_PLATFORM}.cpp)
 endforeach()
 if(WIN32)
-  list(APPEND SW_PLATFORM_SOURCES platform/win32_paths.cpp)
-  set(SW_PLATFORM_LIBRARIES advapi32 bcrypt version)
+  list(APPEND SW_PLATFORM_SOURCES platform/win32_command_line.cpp platform/win32_paths.cpp)
+  set(SW_PLATFORM_LIBRARIES advapi32 bcrypt shell32 version)
 else()
   list(APPEND SW_PLATFORM_SOURCES platform/language_names_posix.cpp)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
@@ -87,10 +87,7 @@ sw_layer(sw_worker worker worker/list_worker.cpp worker/worker.cpp LINKS sw_engi
 # the program.
 set(SW_CONSOLE_SOURCES cli/arguments.cpp cli/check_mode.cpp cli/arguments_${SW_PLATFORM}.cpp cli/console_window.cpp
                        cli/console_${SW_PLATFORM}.cpp cli/format_mode.cpp)
-if(WIN32)
-  set(SW_CONSOLE_LIBRARIES shell32)
-endif()
-sw_layer(sw_console cli ${SW_CONSOLE_SOURCES} LINKS sw_engine ${SW_CONSOLE_LIBRARIES})
+sw_layer(sw_console cli ${SW_CONSOLE_SOURCES} LINKS sw_engine)
 add_executable(sumwarden-cli cli/main.cpp)
 target_link_libraries(sumwarden-cli PRIVATE sw_console)
 target_compile_options(sumwarden-cli PRIVATE ${SW_WARNINGS})

@@ -40,8 +40,8 @@ struct StartRequest {
   std::vector<Text> paths;
 };
 
-// The arguments after the program's name, split as the C runtime splits them (quotes, and
-// backslashes before quotes); empty arguments are left out.
+// The arguments after the program's name (platform/win32_command_line.h, splitCommandLine),
+// without the empty ones.
 std::vector<std::wstring> commandLineArguments(const wchar_t* commandLine);
 
 StartRequest startRequestFor(const std::vector<std::wstring>& arguments);
