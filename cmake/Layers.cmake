@@ -81,7 +81,7 @@ endif()
 sw_layer(sw_intake intake ${SW_INTAKE_SOURCES} LINKS sw_engine ${SW_INTAKE_LIBRARIES})
 
 # worker/: starting and stopping the worker threads: the report's run, and a list's check.
-sw_layer(sw_worker worker worker/list_worker.cpp worker/worker.cpp LINKS sw_engine Threads::Threads)
+sw_layer(sw_worker worker worker/list_worker.cpp worker/worker.cpp worker/worker_threads.cpp LINKS sw_engine Threads::Threads)
 
 # cli/: the console front end: the console as the job's window (also linked by its tests), and
 # the program.

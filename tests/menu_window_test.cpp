@@ -254,7 +254,8 @@ TEST_F(MenuTest, TheChecksumDialog) {
   };
   visit = &typed;
   SetTimer(nullptr, 0, 10, onTimer);
-  EXPECT_EQ(askForChecksum(window->hwnd(), L"CBF43926  a.txt"), L"sha256:abc");
+  EXPECT_EQ(askForChecksum(GetModuleHandleW(nullptr), window->hwnd(), L"CBF43926  a.txt"),
+            L"sha256:abc");
   EXPECT_EQ(typed.shown, L"CBF43926  a.txt");
   EXPECT_EQ(typed.selected, (std::pair<DWORD, DWORD>{0, 15}));
   EXPECT_TRUE(typed.boxHasFocus);
@@ -263,7 +264,7 @@ TEST_F(MenuTest, TheChecksumDialog) {
   escaped.act = [](HWND) { pressKeys({VK_ESCAPE}); };
   visit = &escaped;
   SetTimer(nullptr, 0, 10, onTimer);
-  EXPECT_EQ(askForChecksum(window->hwnd(), L""), std::nullopt);
+  EXPECT_EQ(askForChecksum(GetModuleHandleW(nullptr), window->hwnd(), L""), std::nullopt);
   EXPECT_EQ(escaped.shown, L"");
   visit = nullptr;
 }

@@ -28,12 +28,11 @@ RowColours rowColours(CheckResult result) {
   return kColours[static_cast<size_t>(result)];
 }
 
-ResultList::ResultList(HWND parent, int id) {
+ResultList::ResultList(HINSTANCE module, HWND parent, int id) {
   list_ = CreateWindowExW(
       WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 0, 0,
-      0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-      nullptr);
+      0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), module, nullptr);
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   const wchar_t* const titles[] = {L"文件", L"算法", L"结果"};
   for (int column : {kNameColumn, kAlgorithmColumn, kResultColumn}) {

@@ -25,8 +25,8 @@ RowColours rowColours(CheckResult result);
 
 class ResultList {
  public:
-  // Makes the list view as a child of parent with the identifier id.
-  ResultList(HWND parent, int id);
+  // Makes the list view as a child of parent with the identifier id; module: the parent's.
+  ResultList(HINSTANCE module, HWND parent, int id);
 
   HWND hwnd() const { return list_; }
   size_t size() const { return rows_.size(); }

@@ -8,7 +8,8 @@
 //
 // Stopping is cooperative: stop() marks the run stopped and returns at once; the worker unwinds
 // at its next block. A window that goes away calls silence(): from its return on, notify is
-// never called again, so the worker never reaches a window that is gone.
+// never called again, so the worker never reaches a window that is gone. The thread is one of
+// the process's counted workers (worker/worker_threads.h).
 //
 // All members are called from one thread (the window's); notify runs on the worker's thread.
 #pragma once
@@ -20,7 +21,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "base/sys_error.h"
@@ -61,7 +61,7 @@ class ListWorker {
   static std::unique_ptr<ListWorker> start(Text listPath, Notify notify);
 
   // Silences and stops the run; never waits for it. A worker that has not yet ended finishes
-  // unwinding on its own.
+  // unwinding on its own, with what it shares with this object.
   ~ListWorker();
   ListWorker(const ListWorker&) = delete;
   ListWorker& operator=(const ListWorker&) = delete;
@@ -85,7 +85,6 @@ class ListWorker {
   explicit ListWorker(std::shared_ptr<Shared> shared);
 
   std::shared_ptr<Shared> shared_;
-  std::thread thread_;
 };
 
 }  // namespace sw
