@@ -298,7 +298,7 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
   HashResources resources;
   SerialHasher hasher(resources);
   struct Counting : CheckSink {
-    void entryChecked(size_t, const ChecksumEntry&, const Text&, CheckResult r) override {
+    void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult r) override {
       ++counts[r];
     }
     CheckCounts counts;

@@ -557,11 +557,7 @@ TEST_F(WindowTest, DropsStartARunAndAreRefusedDuringOne) {
 TEST_F(WindowTest, ADroppedNameTheCodePageCannotHold) {
   const std::wstring folder(dir.path().wstring());
   const std::wstring path = folder + L"\\\u0E20\u0E32\u0E29\u0E32.txt";
-  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  DWORD n = 0;
-  WriteFile(h, "123456789", 9, &n, nullptr);
-  CloseHandle(h);
+  ASSERT_TRUE(writeWideFile(path, "123456789"));
 
   FakeDataObject files(CF_HDROP, wideFileList({path}));
   DWORD effect = DROPEFFECT_COPY;

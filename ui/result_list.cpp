@@ -50,7 +50,8 @@ void ResultList::add(const std::vector<CheckedEntry>& entries) {
                                          SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0));
   const bool lastInView = shown >= rows_.size();
   for (const CheckedEntry& e : entries) {
-    rows_.push_back({e.name, wideFromAnsi(e.name), e.algorithm, e.result});
+    rows_.push_back(
+        {e.name, std::wstring(e.unicodeName.begin(), e.unicodeName.end()), e.algorithm, e.result});
     ++counts_[e.result];
   }
   SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
@@ -75,6 +76,16 @@ Text ResultList::lines() const {
   for (const Row& row : rows_) {
     text += checkLine(row.name, row.result);
     text += "\r\n";
+  }
+  return text;
+}
+
+std::wstring ResultList::unicodeLines() const {
+  std::wstring text;
+  for (const Row& row : rows_) {
+    text += row.shownName;
+    text += wideFromAnsi(checkLine(Text(), row.result));  // "：" and the result's word
+    text += L"\r\n";
   }
   return text;
 }

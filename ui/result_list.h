@@ -41,6 +41,8 @@ class ResultList {
 
   // The results as the console's --check prints them: one line an entry, CR LF after each.
   Text lines() const;
+  // The same lines with the names whole, as Unicode.
+  std::wstring unicodeLines() const;
 
   // The parent's answers to the list view's notifications: true, with the result, for those
   // this handles (the texts of a row, the colours of a row).
@@ -48,8 +50,8 @@ class ResultList {
 
  private:
   struct Row {
-    Text name;  // as the list writes it, in the code page
-    std::wstring shownName;
+    Text name;               // as the list writes it, in the code page
+    std::wstring shownName;  // the same with every character kept
     DigestAlgorithm algorithm;
     CheckResult result;
   };

@@ -279,7 +279,7 @@ void VerifyWindow::stop() {
 }
 
 void VerifyWindow::copyResults() {
-  putTextAndUnicodeOnClipboard(results_->lines(), hwnd_);
+  putTextAndUnicodeOnClipboard(results_->lines(), results_->unicodeLines(), hwnd_);
 }
 
 // Every checksum list dropped opens a window of its own; this one keeps its results.

@@ -42,10 +42,11 @@ class QueueSink final : public CheckSink {
  public:
   explicit QueueSink(ListWorker::Shared& shared) : shared_(shared) {}
 
-  void entryChecked(size_t index, const ChecksumEntry& entry, const Text& shownName,
+  void entryChecked(size_t index, const ChecksumEntry& entry, const WrittenName& name,
                     CheckResult result) override {
+    CheckedEntry checked{index, name.inCodePage(), name.inUtf16(), entry.algorithm, result};
     std::lock_guard<std::mutex> lock(shared_.mutex);
-    shared_.queued.push_back({index, shownName, entry.algorithm, result});
+    shared_.queued.push_back(std::move(checked));
     shared_.tell();
   }
 

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/sys_error.h"
@@ -32,8 +33,9 @@ namespace sw {
 
 // One entry's result, as the window shows it.
 struct CheckedEntry {
-  size_t index = 0;  // among the list's entries, from 0
-  Text name;         // as the list writes it, in the code page
+  size_t index = 0;            // among the list's entries, from 0
+  Text name;                   // as the list writes it, in the code page
+  std::u16string unicodeName;  // the same with every character kept
   DigestAlgorithm algorithm = DigestAlgorithm::kMd5;
   CheckResult result = CheckResult::kMatch;
 };
