@@ -32,7 +32,9 @@ StartRequest startRequestFor(const std::vector<std::wstring>& arguments) {
     return request;
   }
   for (const std::wstring& argument : arguments) {
-    request.paths.push_back(ansiPathFor(fullPathOf(argument)));
+    NamedPath named = namedPathOf(fullPathOf(argument));
+    request.paths.push_back(std::move(named.path));
+    request.utf8Paths.push_back(std::move(named.utf8));
   }
   return request;
 }

@@ -38,6 +38,8 @@ struct StartRequest {
   // the full ANSI path, or its short form for a name the code page cannot hold. Empty for no
   // argument.
   std::vector<Text> paths;
+  // Beside them, the same in UTF-8 with the characters the code page cannot hold.
+  std::vector<std::string> utf8Paths = {};
 };
 
 // The arguments after the program's name (platform/win32_command_line.h, splitCommandLine),

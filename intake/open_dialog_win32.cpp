@@ -7,8 +7,7 @@
 
 namespace sw {
 
-// The wide dialog, so that a name the code page cannot hold still reaches the list, through
-// its short form.
+// The wide dialog, so that a name the code page cannot hold reaches the list whole.
 ChosenFiles chooseFiles(HWND owner, const Text& title, const Text& filterText,
                         const Text& initialDir) {
   ChosenFiles chosen;
@@ -32,7 +31,9 @@ ChosenFiles chooseFiles(HWND owner, const Text& title, const Text& filterText,
   chosen.confirmed = true;
   const std::u16string_view units(reinterpret_cast<const char16_t*>(file.data()), file.size());
   for (const std::u16string& path : chosenPaths(units)) {
-    chosen.paths.push_back(ansiPathFor(std::wstring(path.begin(), path.end())));
+    NamedPath named = namedPathOf(std::wstring(path.begin(), path.end()));
+    chosen.paths.push_back(std::move(named.path));
+    chosen.utf8Paths.push_back(std::move(named.utf8));
   }
   return chosen;
 }

@@ -200,8 +200,11 @@ void MainWindow::makeControls() {
 void MainWindow::onCreated() {
   calls_ = std::make_shared<WorkerCallQueue>(hwnd_);
   focusReport();
-  dropTarget_.reset(new FileDropTarget([this] { return !worker_->running(); },
-                                       [this](const Text& text) { filesDropped(text); }));
+  dropTarget_.reset(
+      new FileDropTarget([this] { return !worker_->running(); },
+                         [this](const Text& text, const std::vector<std::string>& utf8) {
+                           filesDropped(text, utf8);
+                         }));
   RegisterDragDrop(hwnd_, dropTarget_.get());
   addVerifyMenuItem();
   addMenuItems();

@@ -84,7 +84,9 @@ class MainWindow {
 
   // The actions: the handlers of the window's events, as the controls call them.
   void browse();
-  void filesDropped(const Text& eventText);
+  // A drop's text, and beside it its paths in UTF-8 (one for each, or none), by which the files
+  // are opened.
+  void filesDropped(const Text& eventText, const std::vector<std::string>& utf8Paths = {});
   void stop();
   void clear();
   void copy();
@@ -107,8 +109,9 @@ class MainWindow {
   void onCommand(int id, int code);
   void onTimer();
   void onDpiChanged(UINT dpi, const RECT& suggested);
-  // A run over paths; belowFolders: each folder among them stands for the files below it.
-  void startRun(std::vector<Text> paths, bool belowFolders = false);
+  // A run over paths, opened by their UTF-8 forms when given; belowFolders: each folder among
+  // them stands for the files below it.
+  void startRun(std::vector<NamedPath> paths, bool belowFolders = false);
   void focusReport();
   void setBarPosition(Bar bar, int32_t position);
   void setTimerPeriod(int32_t milliseconds);

@@ -164,7 +164,10 @@ void VerifyWindow::onCreate() {
   setCaption("校验中 - ", list_.fileName);
 
   dropTarget_.reset(
-      new FileDropTarget([] { return true; }, [this](const Text& text) { filesDropped(text); }));
+      new FileDropTarget([] { return true; },
+                         [this](const Text& text, const std::vector<std::string>& utf8) {
+                           filesDropped(text, utf8);
+                         }));
   RegisterDragDrop(hwnd_, dropTarget_.get());
 
   const HWND hwnd = hwnd_;
@@ -283,10 +286,10 @@ void VerifyWindow::copyResults() {
 }
 
 // Every checksum list dropped opens a window of its own; this one keeps its results.
-void VerifyWindow::filesDropped(const Text& eventText) {
+void VerifyWindow::filesDropped(const Text& eventText, const std::vector<std::string>& utf8Paths) {
   bool anyList = false;
-  for (const Text& path : dropEventPaths(eventText, activeCharRule())) {
-    const ListToVerify list = listToVerify(wideFromAnsi(path));
+  for (const NamedPath& path : namedPaths(dropEventPaths(eventText, activeCharRule()), utf8Paths)) {
+    const ListToVerify list = listToVerify(widePathOf(path));
     if (!looksLikeListPath(list.fileName)) continue;
     anyList = true;
     if (openList_) openList_(list);

@@ -91,7 +91,7 @@ class VerifyWindow {
   void onDpiChanged(UINT dpi, const RECT& suggested);
   void takeResults();
   void finish(const ListCheckEnd& end);
-  void filesDropped(const Text& eventText);
+  void filesDropped(const Text& eventText, const std::vector<std::string>& utf8Paths);
   void setCaption(std::string_view utf8Prefix, const std::wstring& rest);
   void endState(State state);
 

@@ -50,8 +50,22 @@ bool WorkerControl::startWorker(std::vector<Text> fileList) {
   return startRun([list = std::move(fileList)](VerifyJob& job, WindowOps& window,
                                                const StopMark& stop) mutable {
     job.fileList = std::move(list);
+    job.fileListUtf8.clear();
     runVerifyJob(job, window, stop);
   });
+}
+
+bool WorkerControl::startWorker(std::vector<NamedPath> files) {
+  return startRun(
+      [files = std::move(files)](VerifyJob& job, WindowOps& window, const StopMark& stop) mutable {
+        job.fileList.clear();
+        job.fileListUtf8.clear();
+        for (NamedPath& file : files) {
+          job.fileList.push_back(std::move(file.path));
+          job.fileListUtf8.push_back(std::move(file.utf8));
+        }
+        runVerifyJob(job, window, stop);
+      });
 }
 
 bool WorkerControl::startRun(RunBody body) {

@@ -44,6 +44,9 @@ class WorkerControl {
   // Starts a run over fileList on a thread of its own and returns at once; false when the
   // thread could not be created (no run then takes place).
   bool startWorker(std::vector<Text> fileList);
+  // The same over paths in both forms: the report shows their texts, their files are opened by
+  // their UTF-8 forms (VerifyJob::fileListUtf8).
+  bool startWorker(std::vector<NamedPath> files);
   // Starts body as a run, as startWorker starts the job loop.
   bool startRun(RunBody body);
 
