@@ -127,7 +127,7 @@ int runCheckMode(const std::vector<NamedPath>& given, const char* usage) {
   std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
   StopMark stop;
   ConsoleSink sink(stdout, args.quiet, stop);
-  ParallelHasher hasher;
+  SequenceHasher hasher;
   CheckCounts counts;
   bool listFailed = false;
   for (const Text& list : args.lists) {
