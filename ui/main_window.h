@@ -67,8 +67,11 @@ class MainWindow {
   static constexpr DWORD kWorkerEndWait = 2000;
 
   // Does what the command line asks at start (intake/command_line_win32.h): opens the
-  // verification window of a list, or runs over the paths as a drop of them does.
+  // verification window of a list, or gathers the paths for a run as a drop of them does, which
+  // starts once no other start of the program has handed on paths for kGatherWait
+  // (main_window_forward.cpp).
   void start(const StartRequest& request);
+  static constexpr UINT kGatherWait = 400;  // milliseconds
   // Opens a verification window for the list, in front; null when it cannot be created.
   VerifyWindow* verifyList(const ListToVerify& list);
 
@@ -103,6 +106,12 @@ class MainWindow {
   void onCommand(int id, int code);
   void onTimer();
   void onDpiChanged(UINT dpi, const RECT& suggested);
+  // Another start of the program hands on its command line; and the run of the paths gathered
+  // (main_window_forward.cpp).
+  LRESULT onCopyData(const COPYDATASTRUCT& data);
+  void gather(std::vector<Text> paths);
+  void onGatherTimer();
+  static constexpr UINT_PTR kGatherTimer = 3;
   // A run over paths; belowFolders: each folder among them stands for the files below it.
   void startRun(std::vector<Text> paths, bool belowFolders = false);
   void focusReport();
@@ -134,6 +143,8 @@ class MainWindow {
   Text listFileName_;
   ListFormat listFormat_ = ListFormat::kSha256sum;
   std::atomic<bool> expandFolders_{false};
+  // Paths that wait for their run: the command line's and those other starts handed on.
+  std::vector<Text> gathered_;
   ComPtr<FileDropTarget> dropTarget_;
   std::unique_ptr<ReportBox> report_;
   // Shared with the runs' GuiWindowOps, which may outlive the window.

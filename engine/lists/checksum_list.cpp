@@ -226,8 +226,13 @@ bool endsWithNoCase(std::string_view t, std::string_view suffix) {
 
 }  // namespace
 
+std::span<const std::string_view> checksumListExtensions() {
+  static constexpr std::string_view kExtensions[] = {".md5", ".sha1", ".sha256", ".sha512", ".sfv"};
+  return kExtensions;
+}
+
 bool looksLikeChecksumList(std::string_view fileName) {
-  for (const char* extension : {".md5", ".sha1", ".sha256", ".sha512", ".sfv"}) {
+  for (std::string_view extension : checksumListExtensions()) {
     if (endsWithNoCase(fileName, extension)) return true;
   }
   return fileName.ends_with("SUMS");

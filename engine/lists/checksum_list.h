@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -63,8 +64,13 @@ enum class LineKind : uint8_t {
 // Parses one line without its line end. Fills entry only for kEntry.
 LineKind parseChecksumLine(std::string_view line, const LineRules& rules, ChecksumEntry* entry);
 
-// True for a file name (or path) that a checksum list usually has: the extension .md5, .sha1,
-// .sha256, .sha512 or .sfv in any case, or a name ending in "SUMS" (SHA256SUMS).
+// The extensions that name a checksum list, each with its dot and in lower case: ".md5", ".sha1",
+// ".sha256", ".sha512" and ".sfv". The one place that says which they are: looksLikeChecksumList
+// and the shell's associations (sumwarden.exe --register) both take them from here.
+std::span<const std::string_view> checksumListExtensions();
+
+// True for a file name (or path) that a checksum list usually has: one of the extensions above
+// in any case, or a name ending in "SUMS" (SHA256SUMS).
 bool looksLikeChecksumList(std::string_view fileName);
 
 // True for a file name (or path) with the extension .sfv in any case.
