@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/report/labels.h"
+#include "engine/report/report_text.h"
 #include "platform/code_page.h"
 #include "platform/input_file.h"
 #include "platform/list_paths.h"
@@ -104,7 +105,8 @@ ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hashe
     taken.pop_front();
     const CheckResult result = resultOf(t.entry, hash);
     ++out.counts[result];
-    const Text shown = reader.namesInUtf8() ? fromUtf8(t.entry.written) : t.entry.written;
+    const Text shown =
+        visibleText(reader.namesInUtf8() ? fromUtf8(t.entry.written) : t.entry.written);
     sink.entryChecked(t.index, t.entry, shown, result);
     if (progress != nullptr) {
       setFigureUnlessStopped(stop, *progress, percentOfList(reader.position(), reader.size()));

@@ -88,8 +88,8 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   }
   const Text& path = job.fileList[static_cast<size_t>(k - 1)];
 
-  if (!window.append(l.name + fileNameOf(path) + "\r\n")) return false;
-  if (!window.append(l.path + path + "\r\n")) return false;
+  if (!window.append(l.name + visibleText(fileNameOf(path)) + "\r\n")) return false;
+  if (!window.append(l.path + visibleText(path) + "\r\n")) return false;
 
   const PathFacts facts = lookUpFacts(path);
   const std::optional<int64_t>& size = facts.size;
@@ -122,9 +122,11 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   if (readVersionFields(path, fields, readWhole ? &hashed->head : nullptr)) {
     if (!window.ask(OptionBox::kVersion, &checked)) return false;
     if (checked) {
-      if (!window.append(l.description + fields.FileDescription + "\r\n")) return false;
-      if (!window.append(l.language + fields.Language + "\r\n")) return false;
-      if (!window.append(l.version + fields.FileVersion + "\r\n")) return false;
+      if (!window.append(l.description + visibleText(fields.FileDescription) + "\r\n")) {
+        return false;
+      }
+      if (!window.append(l.language + visibleText(fields.Language) + "\r\n")) return false;
+      if (!window.append(l.version + visibleText(fields.FileVersion) + "\r\n")) return false;
     }
   }
 
