@@ -86,6 +86,7 @@ TEST(ChecksumLineTest, EachFormAndEscape) {
       // OpenSSL's form: no blank before "(" nor before "=".
       {"MD5(a b.txt)= " + kMd5Abc, {Kind::kEntry, kMd5, kMd5Abc, "a b.txt"}},
       {"SHA2-256(x)= " + kSha256Abc, {Kind::kEntry, kSha256, kSha256Abc, "x"}},
+      {"SHA2-512(x)= " + kSha512Abc, {Kind::kEntry, kSha512, kSha512Abc, "x"}},
       // A CRC-32 is a number: the report writes it without leading zeros.
       {"CRC32 (x) = 12D20A", {Kind::kEntry, kCrc, "0012d20a", "x"}},
       {"\\SHA256 (back\\\\slash) = " + kSha256Abc,

@@ -132,6 +132,26 @@ TEST_F(CliCheckTest, ListErrorsAndUsageErrors) {
   EXPECT_EQ(test::runCommand(test::siblingProgram("sumwarden-cli"), {"--", "-c"}).exitCode, 1);
 }
 
+// One stray line is warned of as two are; a list that cannot be read decides the status (2) over
+// a mismatch in another list (1), whose lines and counts still come.
+TEST_F(CliCheckTest, OneStrayLineAndAnUnreadableListBesideAMismatch) {
+  put("a.txt", "abc");
+  const Text stray = listAt("stray.md5", md5("abc") + "  a.txt\n" + "stray line\n");
+  auto r = check({stray});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(err(), "sumwarden-cli: " + stray + ": 1 line is not a checksum line" + kLineEnd +
+                       u("一致1个，不一致0个，文件不存在0个，无法读取0个") + kLineEnd);
+
+  const Text differs = listAt("differs.md5", md5("abd") + "  a.txt\n");
+  const Text missing = data + pathSeparator() + "missing.md5";
+  for (const auto& order : {std::vector<std::string>{missing, differs}, {differs, missing}}) {
+    r = check(order);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, outputOf({{"a.txt", "不一致"}}));
+    EXPECT_NE(err().find(u("一致0个，不一致1个")), std::string::npos) << err();
+  }
+}
+
 // The lists a Windows program writes: UTF-8 (with or without its mark), UTF-16 LE, and the ANSI
 // code page (GBK); Chinese names, "/" and "\" between folders on Windows.
 TEST_F(CliCheckTest, ListsInEachEncoding) {

@@ -57,6 +57,7 @@ TEST(ListWriteTest, LinesOfEachFormatAndStyle) {
       // coreutils' escapes: a leading "\", then "\\", "\n" and "\r" in the name.
       {ListFormat::kMd5sum, kPosix, "a\\b", "\\" + md5 + "  a\\\\b\n"},
       {ListFormat::kMd5sum, kPosix, "line\nfeed\rx\\", "\\" + md5 + "  line\\nfeed\\rx\\\\\n"},
+      {ListFormat::kMd5sum, kPosix, "carriage\rreturn", "\\" + md5 + "  carriage\\rreturn\n"},
       {ListFormat::kMd5sum, kWindows, "C:\\dir\\a", md5 + "  C:\\dir\\a\r\n"},
       // SFV: the CRC in eight upper-case digits, the name as it is.
       {ListFormat::kSfv, kPosix, "名 with spaces.bin", "名 with spaces.bin CBF43926\n"},
