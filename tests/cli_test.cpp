@@ -22,6 +22,7 @@
 #include "platform/list_style.h"
 #include "platform/output_file.h"
 #include "platform/paths.h"
+#include "tests/faulty_files.h"
 #include "tests/pe_fixture.h"
 #include "tests/run_command.h"
 #include "tests/test_support.h"
@@ -511,6 +512,47 @@ TEST_F(CliTest, HostileNamesAreShownInTheReportAndInCheckResults) {
                              std::string(32, '0') + u("\\r\\x1B[2Jb：一致\n"));
 }
 #endif
+
+// A file whose size changes while it is read keeps its report lines, digests of the bytes read
+// included; a warning on stderr names it.
+TEST_F(CliTest, AFileResizedWhileReadIsWarnedOf) {
+  const Text other = dir.write("b.txt", "123456789");
+  for (bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "hashed ahead" : "hashed in its pass");
+    const Text path = dir.write("growing.bin", test::patternBytes(1 << 20, 3));
+    test::ResizedWhileRead resizing(path, 1 << 21);
+    std::FILE* report = std::tmpfile();
+    std::FILE* warnings = std::tmpfile();
+    ASSERT_TRUE(report && warnings);
+    VerifyJob job;
+    job.fileList = {path, other};
+    StopMark stop;
+    {
+      std::array<bool, 6> options{false, false, true, false, false, true};
+      ConsoleWindow window(job, options, report, nullptr, stop);
+      window.setWarnings(warnings);
+      if (ahead) {
+        HashAhead hashAhead(job.fileList, checkedDigests(window), stop);
+        runVerifyJob(job, window, stop, &hashAhead);
+      } else {
+        runVerifyJob(job, window, stop);
+      }
+      window.finish();
+    }
+    const auto contentOf = [](std::FILE* f) {
+      std::string out(static_cast<size_t>(std::ftell(f)), '\0');
+      std::rewind(f);
+      out.resize(std::fread(out.data(), 1, out.size(), f));
+      std::fclose(f);
+      return out;
+    };
+    const std::string out = contentOf(report), warned = contentOf(warnings);
+    EXPECT_TRUE(resizing.resized);
+    EXPECT_EQ(job.unreadableEntries, 0);
+    EXPECT_EQ(out.find(u("无法读取")), std::string::npos) << out;
+    EXPECT_EQ(warned, "sumwarden-cli: " + path + ": " + u("读取时文件大小改变") + "\n");
+  }
+}
 
 }  // namespace
 }  // namespace sw

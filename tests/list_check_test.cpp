@@ -151,6 +151,21 @@ TEST_F(ListCheckTest, AStopEndsTheCheckAtTheNextEntry) {
   EXPECT_LT(progress.load(), 100);
 }
 
+// A file whose size changes while it is checked neither matches nor differs: it cannot be read
+// as one state of the file.
+TEST_F(ListCheckTest, AFileResizedWhileCheckedIsUnreadable) {
+  const std::string content = test::patternBytes(1 << 20, 7);
+  put("growing.bin", content);
+  const Text list = test::digestText(DigestAlgorithm::kMd5, content) + "  growing.bin\n";
+  test::ResizedWhileRead resizing(pathFromListName(listPath, "growing.bin", true), 3 << 20);
+  RecordingSink sink;
+  HashResources resources;
+  SerialHasher hasher(resources);
+  checkList(listPath, bytesOf(list), hasher, sink, StopMark());
+  EXPECT_TRUE(resizing.resized);
+  EXPECT_EQ(sink.seen, (std::vector<Seen>{{0, "growing.bin", R::kUnreadable}}));
+}
+
 TEST_F(ListCheckTest, AListThatCannotBeReadGivesTheReason) {
   const ListFile missing = readListFile(listFolder + pathSeparator() + "NOSUMS");
   EXPECT_TRUE(isMissingFileError(missing.error)) << missing.error;

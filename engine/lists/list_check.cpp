@@ -68,6 +68,8 @@ CheckResult resultOf(const ChecksumEntry& entry, const FileHash& hash) {
   if (hash.readError != 0) {
     return isMissingFileError(hash.readError) ? CheckResult::kMissing : CheckResult::kUnreadable;
   }
+  // The bytes read may be no state the file ever had: neither a match nor a mismatch.
+  if (hash.sizeChanged) return CheckResult::kUnreadable;
   const Bytes& value = hash.value(entry.algorithm);
   // No value: the system could not set the digest up, so the content was never compared.
   if (value.empty()) return CheckResult::kUnreadable;

@@ -117,6 +117,7 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   if (!hashed) return false;
   const bool readWhole = hashed->readError == 0;
   if (!readWhole) ++job.unreadableEntries;
+  if (readWhole && hashed->sizeChanged) job.resizedEntries.push_back(path);
   if (readWhole && job.keepReadEntries) job.readEntries.push_back({path, hashed->values});
 
   if (readVersionFields(path, fields, readWhole ? &hashed->head : nullptr)) {
@@ -147,6 +148,7 @@ void runVerifyJob(VerifyJob& job, WindowOps& windowOps, const StopMark& stop, Ha
   VersionFields fields;
   HashResources resources;
   job.readEntries.clear();
+  job.resizedEntries.clear();
 
   for (Button b : kIdleButtons) {
     if (!window.enable(b, false)) return;

@@ -41,6 +41,10 @@ struct VerifyJob {
   // read to their end in readEntries, in the order of the run. Emptied as a run starts.
   bool keepReadEntries = false;
   std::vector<ReadEntry> readEntries;
+  // The entries of the current run read to their end whose size changed while they were read
+  // (their digest lines stand, of the bytes read), in run order; a front end may warn of them.
+  // Emptied as a run starts.
+  std::vector<Text> resizedEntries;
 };
 
 // One run's access to its window: each operation tells whether the run may go on, which it may
