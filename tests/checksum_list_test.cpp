@@ -122,7 +122,11 @@ TEST(ChecksumLineTest, EachFormAndEscape) {
       // Counted as lines that are no checksum lines.
       {"hello world", {Kind::kOther}},
       {kMd5Abc.substr(1) + "  x", {Kind::kOther}},  // 31 digits
-      {kMd5Abc + " x", {Kind::kOther}},
+      // One blank or a tab before the name, as coreutils reads them; not for a CRC-32.
+      {kMd5Abc + " x", {Kind::kEntry, kMd5, kMd5Abc, "x"}},
+      {kMd5Abc + "\tx y", {Kind::kEntry, kMd5, kMd5Abc, "x y"}},
+      {kMd5Abc + "\t*x", {Kind::kEntry, kMd5, kMd5Abc, "x"}},
+      {kMd5Abc + "\t x", {Kind::kEntry, kMd5, kMd5Abc, "x"}},
       {kMd5Abc + "x", {Kind::kOther}},
       {kMd5Abc + "  ", {Kind::kOther}},
       {kMd5Abc + "  a\0b"s, {Kind::kOther}},

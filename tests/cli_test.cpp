@@ -34,6 +34,13 @@ using test::runCommand;
 
 constexpr SysError kNotFound = 2;  // ENOENT, ERROR_FILE_NOT_FOUND
 
+// Of stderr, which is in text mode on Windows.
+#ifdef _WIN32
+constexpr const char* kStderrLineEnd = "\r\n";
+#else
+constexpr const char* kStderrLineEnd = "\n";
+#endif
+
 Text u(std::string_view utf8) {
   return fromUtf8(utf8);
 }
@@ -119,6 +126,17 @@ TEST_F(CliTest, UsageErrors) {
     }
   }
   EXPECT_NE(cli({"--help"}).out.find("usage: sumwarden-cli"), std::string::npos);
+  // An unknown option: one line and a hint, not the whole usage.
+  EXPECT_EQ(cli({"--bogus", "x"}).exitCode, 2);
+  EXPECT_EQ(test::readFile(errFile()),
+            std::string("sumwarden-cli: unknown option --bogus") + kStderrLineEnd +
+                "Try 'sumwarden-cli --help' for more information." + kStderrLineEnd);
+  // --version answers whatever else is given, in either mode.
+  for (const auto& args : {std::vector<std::string>{"--version"}, {"-c", "--version", "x"}}) {
+    const auto r = cli(args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.find("sumwarden-cli (Sumwarden) "), 0u) << r.out;
+  }
 }
 
 // Lists: an entry that cannot be read (missing, or a folder without -r) gets a line on stderr

@@ -85,6 +85,7 @@ int32_t percentOfList(size_t position, size_t size) {
 ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hasher, CheckSink& sink,
                     const StopMark& stop, std::atomic<int32_t>* progress) {
   ChecksumListReader reader(std::move(listBytes), hasSfvExtension(listPath), activeCharRule());
+  reader.onOtherLine([&sink](size_t lineNumber) { sink.otherLine(lineNumber); });
   ListCheck out;
   // The entries the hasher has asked for and not yet finished, oldest first.
   struct Taken {

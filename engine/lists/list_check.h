@@ -63,6 +63,8 @@ class CheckSink {
   // as the line writes it, in the code page.
   virtual void entryChecked(size_t index, const ChecksumEntry& entry, const Text& shownName,
                             CheckResult result) = 0;
+  // Line lineNumber (from 1) of the list is no checksum line; called as the reading passes it.
+  virtual void otherLine(size_t lineNumber) { (void)lineNumber; }
 };
 
 // A list's whole content, or the reason it could not be read.
