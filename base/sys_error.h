@@ -12,6 +12,7 @@ using SysError = uint32_t;
 // the codes with bit 29 set to programs, and no errno is that large.
 inline constexpr SysError kDigestFailedError = 0x20000001;  // a digest refused the data
 inline constexpr SysError kSizeChangedError = 0x20000002;   // the file grew or shrank meanwhile
+inline constexpr SysError kListTooLargeError = 0x20000003;  // memory cannot hold the list
 
 // The words of such a failure, in UTF-8; null for a code of the system.
 constexpr const char* programErrorText(SysError error) {
@@ -20,6 +21,8 @@ constexpr const char* programErrorText(SysError error) {
       return "校验值计算失败";
     case kSizeChangedError:
       return "读取时文件大小改变";
+    case kListTooLargeError:
+      return "列表太大，内存不足";
     default:
       return nullptr;
   }

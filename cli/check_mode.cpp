@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "cli/console.h"
 #include "engine/lists/list_check.h"
 #include "engine/report/report_text.h"
+#include "platform/code_page.h"
 #include "platform/list_paths.h"
 #include "platform/output_file.h"
 #include "platform/paths.h"
@@ -130,14 +132,24 @@ Text notChecksumLines(size_t n) {
 constexpr std::string_view kStdinName = "-";
 
 // A list that is a stream (standard input, a pipe), which the reading of files refuses, read to
-// its end.
+// its end. As readListFile: no list without a checksum line in its first kListProbeBytes.
 ListFile readStream(std::FILE* stream) {
   ListFile out;
   uint8_t block[65536];
+  bool probed = false;
   for (;;) {
     const size_t n = std::fread(block, 1, sizeof block, stream);
-    out.bytes.insert(out.bytes.end(), block, block + n);
+    try {
+      out.bytes.insert(out.bytes.end(), block, block + n);
+    } catch (const std::bad_alloc&) {
+      return {.error = kListTooLargeError, .bytes = {}};
+    }
     if (n < sizeof block) break;
+    if (!probed && out.bytes.size() >= kListProbeBytes) {
+      probed = true;
+      ChecksumEntry entry;
+      if (!ChecksumListReader(out.bytes, false, activeCharRule()).next(&entry)) return {};
+    }
   }
   // The C runtime keeps the system's reason in errno; EIO when it kept none.
   if (std::ferror(stream)) out.error = static_cast<SysError>(errno != 0 ? errno : EIO);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -404,6 +405,37 @@ TEST_F(CliCheckTest, OptionsOfMd5sumGiveItsStatusAndItsLines) {
     const bool found = way != "its own folder";
     EXPECT_EQ(r.exitCode, found ? 0 : 1) << err();
     EXPECT_EQ(r.out, outputOf({{"a.txt", found ? "一致" : "文件不存在"}}));
+  }
+}
+
+// A file of 2 GB given as a list, under an address-space limit of 1 GB: without a checksum line
+// in its first MiB it is no list, refused at once; with one, memory cannot hold it, which is
+// said. Either way the status 2, and no crash. Also through a pipe.
+TEST_F(CliCheckTest, AHugeFileGivenAsAListIsRefused) {
+  put("a.txt", "abc");
+  const struct {
+    const char* name;
+    std::string start;
+    const char* message;
+  } cases[] = {{"no checksum line", "", "no checksum lines"},
+               {"a checksum line", md5("abc") + "  a.txt\n", "列表太大，内存不足"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Text list = listAt("huge.md5", c.start);
+    std::error_code ec;
+    std::filesystem::resize_file(list, 2ULL << 30, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    for (const char* script : {R"(ulimit -v 1048576 && exec "$0" -c "$1")",
+                               R"(ulimit -v 1048576 && exec "$0" -c - < "$1")"}) {
+      if (std::string_view(script).find('<') != std::string_view::npos && !c.start.empty()) {
+        continue;  // a stream is read block by block: a 2 GB one takes its time to fill memory
+      }
+      const auto r = test::runCommand(
+          "bash", {"-c", script, test::siblingProgram("sumwarden-cli"), list}, {}, errFile());
+      EXPECT_EQ(r.exitCode, 2) << err();
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(err().find(u(c.message)), std::string::npos) << err();
+    }
   }
 }
 

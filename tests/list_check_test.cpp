@@ -174,11 +174,17 @@ TEST_F(ListCheckTest, AListThatCannotBeReadGivesTheReason) {
   EXPECT_FALSE(isMissingFileError(folder.error));
 
   // A list larger than one read is read whole.
-  const std::string big = test::patternBytes(3 << 20);
+  const std::string big =
+      test::digestText(DigestAlgorithm::kMd5, "abc") + "  a.txt\n" + test::patternBytes(3 << 20);
   ASSERT_TRUE(test::writeFile(listPath, big));
   const ListFile whole = readListFile(listPath);
   EXPECT_EQ(whole.error, 0u);
   EXPECT_TRUE(whole.bytes == bytesOf(big));
+  // Without a checksum line in its first MiB a file is no list: nothing of it is kept.
+  ASSERT_TRUE(test::writeFile(listPath, big.substr(33)));
+  const ListFile none = readListFile(listPath);
+  EXPECT_EQ(none.error, 0u);
+  EXPECT_TRUE(none.bytes.empty());
 }
 
 }  // namespace

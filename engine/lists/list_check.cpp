@@ -1,6 +1,9 @@
 #include "engine/lists/list_check.h"
 
+#include <algorithm>
 #include <deque>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "engine/report/labels.h"
@@ -42,21 +45,53 @@ Text checkSummary(const CheckCounts& counts) {
   return out;
 }
 
+namespace {
+
+// True when the bytes hold a checksum line, read as the check reads them.
+bool holdsChecksumLine(const Bytes& start, bool sfvName) {
+  ChecksumListReader reader(start, sfvName, activeCharRule());
+  ChecksumEntry entry;
+  return reader.next(&entry);
+}
+
+// Makes the buffer n bytes long; false when memory cannot hold that.
+bool growTo(Bytes& bytes, size_t n) {
+  try {
+    bytes.resize(n);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 ListFile readListFile(const Text& path) {
   ListFile out;
   InputFile file;
   out.error = file.open(path);
   if (out.error != 0) return out;
-  // One byte more than the size, so that the read that finds the end needs no second buffer; a
-  // file that grows meanwhile makes the buffer grow.
+  // The first piece is the probe; after it, one byte more than the size, so that the read that
+  // finds the end needs no second buffer. A file that grows meanwhile makes the buffer grow.
+  const size_t size = static_cast<size_t>(file.size());
   size_t have = 0;
-  out.bytes.resize(static_cast<size_t>(file.size()) + 1);
+  if (!growTo(out.bytes, std::min(size + 1, kListProbeBytes))) {
+    return {.error = kListTooLargeError, .bytes = {}};
+  }
   for (;;) {
     const InputFile::ReadResult r = file.read(out.bytes.data() + have, out.bytes.size() - have);
     have += r.count;
     out.error = r.error;
     if (r.error != 0 || have < out.bytes.size()) break;
-    out.bytes.resize(out.bytes.size() * 2);
+    if (have == kListProbeBytes && !holdsChecksumLine(out.bytes, hasSfvExtension(path))) {
+      out.bytes.clear();
+      return out;
+    }
+    if (!growTo(out.bytes, std::max(size + 1, out.bytes.size() * 2))) {
+      return {.error = kListTooLargeError, .bytes = {}};
+    }
   }
   out.bytes.resize(have);
   return out;

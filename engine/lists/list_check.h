@@ -72,6 +72,13 @@ struct ListFile {
   SysError error = 0;
   Bytes bytes;
 };
+
+// How much of a list is read before it must have shown a checksum line.
+inline constexpr size_t kListProbeBytes = size_t{1} << 20;
+
+// Reads the list at path. A file larger than kListProbeBytes without a checksum line in them
+// is no list: it is refused at once, with no bytes and no error, before the rest is read (a
+// disk image given by mistake). A list that memory cannot hold gives kListTooLargeError.
 ListFile readListFile(const Text& path);
 
 struct ListCheck {
