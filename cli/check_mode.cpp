@@ -247,7 +247,7 @@ int runCheckMode(const std::vector<NamedPath>& given, const char* usage) {
   std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
   StopMark stop;
   ConsoleSink sink(stdout, args, stop);
-  ParallelHasher hasher;
+  SequenceHasher hasher;
   CheckCounts counts;
   ListsOutcome outcome;
   const bool headed = args.lists.size() > 1 && !args.status;

@@ -25,6 +25,7 @@ find_package(Threads REQUIRED)
 # base/: shared types and pure operations; nothing below it.
 sw_layer(sw_base base
   base/date_time.cpp
+  base/hex.cpp
   base/text.cpp
   base/utf.cpp
 )
@@ -45,18 +46,28 @@ else()
 endif()
 sw_layer(sw_platform platform ${SW_PLATFORM_SOURCES} LINKS sw_base ${SW_PLATFORM_LIBRARIES})
 
+# The libraries the engine's digests are compiled from (no layers of their own; only the engine
+# includes their headers).
+include(${CMAKE_CURRENT_LIST_DIR}/Blake3.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/XxHash.cmake)
+
 # engine/: the run, in rooms: folders/ (walking folders), hashing/ (the digests and the hashing
 # of files), lists/ (checksum lists: parse, check, write, compare), report/ (the report and its run).
 sw_layer(sw_engine engine
   engine/folders/folder_walk.cpp
+  engine/hashing/blake2b.cpp
+  engine/hashing/blake3_digest.cpp
   engine/hashing/crc32.cpp
   engine/hashing/crc32_clmul.cpp
+  engine/hashing/digest_sources.cpp
   engine/hashing/digests.cpp
-  engine/hashing/file_batch.cpp
+  engine/hashing/file_sequence.cpp
   engine/hashing/file_hash.cpp
   engine/hashing/hash_ahead.cpp
   engine/hashing/helper_thread.cpp
+  engine/hashing/keccak.cpp
   engine/hashing/progress.cpp
+  engine/hashing/xxh3_digest.cpp
   engine/lists/checksum_compare.cpp
   engine/lists/checksum_list.cpp
   engine/lists/list_check.cpp
@@ -65,10 +76,12 @@ sw_layer(sw_engine engine
   engine/report/file_facts.cpp
   engine/report/hashing_pass.cpp
   engine/report/labels.cpp
+  engine/report/report_layout.cpp
   engine/report/report_text.cpp
   engine/report/verify_job.cpp
   LINKS sw_platform Threads::Threads
 )
+target_link_libraries(sw_engine PRIVATE sw_blake3 sw_xxhash)
 
 # intake/: an open-dialog buffer or a drop turned into a list of paths; on Windows also the
 # dialog, the drop target and the command line themselves.

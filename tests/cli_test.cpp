@@ -15,7 +15,6 @@
 
 #include "cli/console_window.h"
 #include "engine/hashing/hash_ahead.h"
-#include "engine/lists/checksum_compare.h"
 #include "engine/report/hashing_pass.h"
 #include "engine/report/verify_job.h"
 #include "platform/code_page.h"
@@ -501,10 +500,6 @@ TEST_F(CliTest, HostileVersionFieldsAreShownNotObeyed) {
             std::string::npos)
       << toUtf8(r.out);
   EXPECT_NE(r.out.find(u("文件版本：\\x1B]0;owned\\x071.0\\x7F\r\n")), std::string::npos);
-  // Comparing the forged digest finds nothing; the real one is found.
-  EXPECT_FALSE(findChecksumInReport(r.out, zeros));
-  const std::string md5 = test::digestText(DigestAlgorithm::kMd5, test::readFile(forged));
-  EXPECT_TRUE(findChecksumInReport(r.out, md5));
 }
 
 #ifndef _WIN32

@@ -96,8 +96,7 @@ class ListCheckTest : public testing::Test {
 TEST_F(ListCheckTest, EveryEntryGetsItsResultInListOrder) {
   const std::string listed = list();
   test::FaultyFiles faults(pathFromListName(listPath, "refused.txt", true), "");
-  HashResources resources;
-  SerialHasher hasher(resources);
+  SequenceHasher hasher(1);  // one file after the other
   RecordingSink sink;
   StopMark stop;
   std::atomic<int32_t> progress{0};
@@ -115,9 +114,9 @@ TEST_F(ListCheckTest, EveryEntryGetsItsResultInListOrder) {
 
 // The hasher that works on two files at once asks for the next files before it hands over the
 // first: the results still come in list order, each for its own entry, also after a stop.
-TEST_F(ListCheckTest, TheParallelHasherGetsTheSameResults) {
+TEST_F(ListCheckTest, TwoFilesAtATimeGetTheSameResults) {
   test::FaultyFiles faults(pathFromListName(listPath, "refused.txt", true), "");
-  ParallelHasher hasher;
+  SequenceHasher hasher;
   {
     RecordingSink sink;
     StopMark stop;
@@ -137,8 +136,7 @@ TEST_F(ListCheckTest, TheParallelHasherGetsTheSameResults) {
 }
 
 TEST_F(ListCheckTest, AStopEndsTheCheckAtTheNextEntry) {
-  HashResources resources;
-  SerialHasher hasher(resources);
+  SequenceHasher hasher(1);  // one file after the other
   RecordingSink sink;
   StopMark stop;
   sink.onEntry = [&] {
@@ -159,8 +157,7 @@ TEST_F(ListCheckTest, AFileResizedWhileCheckedIsUnreadable) {
   const Text list = test::digestText(DigestAlgorithm::kMd5, content) + "  growing.bin\n";
   test::ResizedWhileRead resizing(pathFromListName(listPath, "growing.bin", true), 3 << 20);
   RecordingSink sink;
-  HashResources resources;
-  SerialHasher hasher(resources);
+  SequenceHasher hasher(1);
   checkList(listPath, bytesOf(list), hasher, sink, StopMark());
   EXPECT_TRUE(resizing.resized);
   EXPECT_EQ(sink.seen, (std::vector<Seen>{{0, "growing.bin", R::kUnreadable}}));

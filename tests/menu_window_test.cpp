@@ -15,6 +15,7 @@
 
 #include "base/utf.h"
 #include "engine/lists/list_check.h"
+#include "engine/report/report_layout.h"
 #include "platform/paths.h"
 #include "tests/test_support.h"
 #include "tests/window_fixture.h"
@@ -105,7 +106,7 @@ TEST_F(MenuTest, ItemsFollowTheVerifyItemAndStartClear) {
   for (const char* item : {"SHA256", "SHA512", "展开文件夹"}) {
     EXPECT_FALSE(checkedInMenu(item)) << item;
   }
-  for (OptionBox box : {OptionBox::kSha256, OptionBox::kSha512}) {
+  for (OptionBox box : {digestBox(DigestAlgorithm::kSha256), digestBox(DigestAlgorithm::kSha512)}) {
     EXPECT_FALSE(window->menuOptionChecked(box));
   }
   EXPECT_FALSE(window->expandsFolders());
@@ -126,7 +127,7 @@ TEST_F(MenuTest, Sha256AndSha512AddTheirLines) {
 
   choose("SHA256");
   EXPECT_TRUE(checkedInMenu("SHA256"));
-  EXPECT_TRUE(window->menuOptionChecked(OptionBox::kSha256));
+  EXPECT_TRUE(window->menuOptionChecked(digestBox(DigestAlgorithm::kSha256)));
   runOver({a});
   EXPECT_EQ(report(), withoutEnd + sha256 + "\r\n");
 
@@ -284,7 +285,7 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
   choose("生成校验和文件(&G)...");
   ASSERT_EQ(listDialogStartedWith.size(), 1u);
   EXPECT_EQ(listDialogStartedWith[0].first, u("校验和"));
-  EXPECT_EQ(listDialogStartedWith[0].second, ListFormat::kSha256sum);
+  EXPECT_EQ(listDialogStartedWith[0].second, ListFormat{DigestAlgorithm::kSha256});
   waitForWorker();
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(test::readFile(listSaveAs),
@@ -294,8 +295,7 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
                 test::digestText(DigestAlgorithm::kSha256, "e") + "  " +
                 namedPathFor(elsewhere).utf8 + "\r\n");
   ListFile list = readListFile(listSaveAs);
-  HashResources resources;
-  SerialHasher hasher(resources);
+  SequenceHasher hasher(1);  // one file after the other
   struct Counting : CheckSink {
     void entryChecked(size_t, const ChecksumEntry&, const Text&, CheckResult r) override {
       ++counts[r];
@@ -327,7 +327,7 @@ TEST_F(MenuTest, StopWhileAListIsWritten) {
   const Text big = dir.write("big.bin", std::string(120u << 20, 'l'));
   runOver({big});
   listSaveAs = dir.text("big.sha512");
-  listSaveType = ListFormat::kSha512sum;
+  listSaveType = ListFormat{DigestAlgorithm::kSha512};
   choose("生成校验和文件(&G)...");
   // The timer shows the file's progress on its bar.
   ASSERT_TRUE(pumpUntil([&] {

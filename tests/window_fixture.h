@@ -210,7 +210,7 @@ class WindowTest : public testing::Test {
   // empty name: Cancel).
   std::vector<std::pair<Text, ListFormat>> listDialogStartedWith;
   Text listSaveAs;
-  ListFormat listSaveType = ListFormat::kSha256sum;
+  ListFormat listSaveType = ListFormat{DigestAlgorithm::kSha256};
   std::vector<ShownMessage> messages;
   std::vector<std::string> opened;
 };

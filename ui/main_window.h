@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 
+#include "engine/lists/checksum_compare.h"
 #include "engine/lists/list_write.h"
 #include "engine/report/verify_job.h"
 #include "intake/command_line_win32.h"
@@ -72,9 +73,9 @@ class MainWindow {
   // Opens a verification window for the list, in front; null when it cannot be created.
   VerifyWindow* verifyList(const ListToVerify& list);
 
-  // The system menu's checkable items, all clear at start: SHA256 and SHA512 add the lines of
-  // those digests to the report, as an option box adds its line; 展开文件夹 turns a dropped
-  // folder, or one given on the command line, into the files below it. Any thread.
+  // The system menu's checkable items, all clear at start: one for each digest line that starts
+  // off (SHA256, SHA512) adds that line to the report, as an option box adds its line; 展开文件夹
+  // turns a dropped folder, or one given on the command line, into the files below it. Any thread.
   bool menuOptionChecked(OptionBox box) const;
   bool expandsFolders() const { return expandFolders_.load(); }
 
@@ -117,6 +118,7 @@ class MainWindow {
   void onMenuShown(HMENU menu);
   void toggleMenuOption(std::atomic<bool>& option, UINT command);
   void toggleMenuBox(OptionBox box, UINT command);
+  std::optional<ReportMatch> findInLastRun(std::string_view digits) const;
   void selectReportLine(size_t line);
   void onListWritten(WPARAM error, LPARAM counts);
 
@@ -132,7 +134,7 @@ class MainWindow {
   UINT timerPeriod_ = 0;
   Text saveFileName_;
   Text listFileName_;
-  ListFormat listFormat_ = ListFormat::kSha256sum;
+  ListFormat listFormat_;
   std::atomic<bool> expandFolders_{false};
   ComPtr<FileDropTarget> dropTarget_;
   std::unique_ptr<ReportBox> report_;

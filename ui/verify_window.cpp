@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/lists/checksum_list.h"
+#include "engine/lists/list_write.h"
 #include "intake/drop_text.h"
 #include "platform/code_page.h"
 #include "platform/output_file.h"
@@ -286,8 +287,8 @@ void VerifyWindow::filesDropped(const Text& eventText) {
   }
   if (!anyList && messageBox_) {
     messageBox_(hwnd_,
-                fromUtf8("请拖放校验和文件：扩展名为 .md5、.sha1、.sha256、.sha512 或 .sfv，"
-                         "或名称以 SUMS 结尾的文件。"),
+                fromUtf8("请拖放校验和文件：扩展名为 " + joinedListExtensions(".", "、", " 或 ") +
+                         "，或名称以 SUMS 结尾的文件。"),
                 messageTitle(), MB_OK | MB_ICONINFORMATION);
   }
 }

@@ -15,8 +15,8 @@ WindowSeams systemSeams() {
   };
   seams.chooseChecksumLists = [](HWND owner) {
     return sw::chooseFiles(owner, fromUtf8("验证校验和文件"),
-                           fromUtf8("校验和文件|*.md5;*.sha1;*.sha256;*.sha512;*.sfv;*SUMS|"
-                                    "所有文件 (*.*)|*.*"),
+                           fromUtf8("校验和文件|" + joinedListExtensions("*.", ";", ";") +
+                                    ";*SUMS|所有文件 (*.*)|*.*"),
                            "");
   };
   seams.chooseSaveFile = [](HWND owner, Text& fileName) {

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/hashing/file_batch.h"
+#include "engine/hashing/file_sequence.h"
 #include "engine/hashing/stop_mark.h"
 
 namespace sw {
@@ -32,12 +32,6 @@ struct ListWorker::Shared {
 
 namespace {
 
-// The hasher of the list's files, through the engine's interface: the only line that names
-// which one. Two files at a time, as the console checks lists.
-std::unique_ptr<SequenceHasher> makeHasher() {
-  return std::make_unique<ParallelHasher>();
-}
-
 class QueueSink final : public CheckSink {
  public:
   explicit QueueSink(ListWorker::Shared& shared) : shared_(shared) {}
@@ -59,10 +53,10 @@ void runCheck(ListWorker::Shared& shared, const Text& listPath) {
     ListFile file = readListFile(listPath);
     end.readError = file.error;
     if (file.error == 0) {
-      const std::unique_ptr<SequenceHasher> hasher = makeHasher();
+      SequenceHasher hasher;  // two files at a time, as the console checks lists
       QueueSink sink(shared);
       end.check =
-          checkList(listPath, std::move(file.bytes), *hasher, sink, shared.stop, &shared.progress);
+          checkList(listPath, std::move(file.bytes), hasher, sink, shared.stop, &shared.progress);
     }
   }  // what the check held is released before the end is told
   std::lock_guard<std::mutex> lock(shared.mutex);

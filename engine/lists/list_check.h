@@ -20,8 +20,8 @@
 
 #include "base/sys_error.h"
 #include "base/text.h"
-#include "engine/hashing/file_batch.h"
 #include "engine/hashing/file_hash.h"
+#include "engine/hashing/file_sequence.h"
 #include "engine/hashing/stop_mark.h"
 #include "engine/lists/checksum_list.h"
 

@@ -1,9 +1,12 @@
 #include "engine/report/verify_job.h"
 
+#include <algorithm>
+
 #include "engine/folders/folder_walk.h"
 #include "engine/report/file_facts.h"
 #include "engine/report/hashing_pass.h"
 #include "engine/report/labels.h"
+#include "engine/report/report_layout.h"
 #include "engine/report/report_text.h"
 #include "platform/paths.h"
 
@@ -11,6 +14,7 @@ namespace sw {
 
 bool RunWindow::append(const Text& text) {
   appendToReport(window_, text);
+  lines_ += static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
   return !stopped();
 }
 
@@ -69,14 +73,19 @@ Text sizeFigure(int64_t size) {
 namespace {
 
 // The digest line of one box: its label and text, or "无法读取" when the entry's content could
-// not be read to its end. Written only when the box is checked now.
-bool appendDigestLine(const VerifyJob& job, RunWindow& window, const ReportDigest& digest,
-                      bool readWhole) {
+// not be read to its end. Written only when the box is checked now. kept, the entry as the run
+// keeps it (or null), learns that its block shows the value and on which line.
+bool appendDigestLine(const VerifyJob& job, RunWindow& window, DigestAlgorithm algorithm,
+                      bool readWhole, ReadEntry* kept) {
   bool checked = false;
-  if (!window.ask(digest.box, &checked)) return false;
+  if (!window.ask(digestBox(algorithm), &checked)) return false;
   if (!checked) return true;
-  const Labels& l = labels();
-  return window.append(l.*digest.label + (readWhole ? job.*digest.text : l.unreadable) + "\r\n");
+  const Text& text = job.digestTexts[static_cast<size_t>(algorithm)];
+  if (kept != nullptr && readWhole && !text.empty()) {
+    kept->shown.add(algorithm);
+    kept->lineOfRun[static_cast<size_t>(algorithm)] = window.linesAppended();
+  }
+  return window.append(digestLabel(algorithm) + (readWhole ? text : labels().unreadable) + "\r\n");
 }
 
 // Appends the block of entry k (1-based). False once the run has been stopped.
@@ -111,14 +120,14 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
     }
   }
 
-  for (const ReportDigest& d : kReportDigests) (job.*d.text).clear();
+  for (Text& text : job.digestTexts) text.clear();
   job.chunkSize = kChunkSize;
   const std::optional<FileHash> hashed = hashCurrentFile(job, window, resources, ahead);
   if (!hashed) return false;
   const bool readWhole = hashed->readError == 0;
   if (!readWhole) ++job.unreadableEntries;
   if (readWhole && hashed->sizeChanged) job.resizedEntries.push_back(path);
-  if (readWhole && job.keepReadEntries) job.readEntries.push_back({path, hashed->values});
+  if (readWhole && job.keepReadEntries) job.readEntries.push_back({path, hashed->values, {}, {}});
 
   if (readVersionFields(path, fields, readWhole ? &hashed->head : nullptr)) {
     if (!window.ask(OptionBox::kVersion, &checked)) return false;
@@ -133,12 +142,15 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
 
   if (!window.ask(OptionBox::kUpperCase, &checked)) return false;
   if (checked) {
-    for (const ReportDigest& d : kReportDigests) job.*d.text = asciiUpper(job.*d.text);
+    for (Text& text : job.digestTexts) text = asciiUpper(text);
   }
-  for (const ReportDigest& d : kReportDigests) {
-    if (!appendDigestLine(job, window, d, readWhole)) return false;
+  ReadEntry* kept = readWhole && job.keepReadEntries ? &job.readEntries.back() : nullptr;
+  for (const DigestRow& row : digestRows()) {
+    if (!appendDigestLine(job, window, row.algorithm, readWhole, kept)) return false;
   }
-  return window.append("\r\n");
+  if (!window.append("\r\n")) return false;
+  job.reportLinesOfRun = window.linesAppended();
+  return true;
 }
 
 }  // namespace
@@ -149,6 +161,7 @@ void runVerifyJob(VerifyJob& job, WindowOps& windowOps, const StopMark& stop, Ha
   HashResources resources;
   job.readEntries.clear();
   job.resizedEntries.clear();
+  job.reportLinesOfRun = 0;
 
   for (Button b : kIdleButtons) {
     if (!window.enable(b, false)) return;

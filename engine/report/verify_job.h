@@ -24,6 +24,10 @@ namespace sw {
 struct ReadEntry {
   Text path;
   std::array<Bytes, kDigestAlgorithmCount> values;  // no bytes for a digest not computed
+  // The digests whose lines the entry's block shows with their values, and the number of each
+  // one's line counted from the first line the run appended to the report (from 0).
+  DigestSet shown;
+  std::array<size_t, kDigestAlgorithmCount> lineOfRun{};
 };
 
 struct VerifyJob {
@@ -32,15 +36,18 @@ struct VerifyJob {
   std::atomic<int32_t> fileCount{0};     // entries of the run
   std::atomic<int32_t> filePercent{0};   // progress within the entry in hand
   int64_t fileSize = 0;                  // full size of the entry in hand (0 when not found)
-  Text md5Text, sha1Text, crcText;       // digest texts of the entry in hand
-  Text sha256Text, sha512Text;           // the same, of SHA-256 and SHA-512
-  int32_t chunkSize = 0;                 // bytes per chunk of filePercent (kChunkSize)
-  int32_t verifiedTotal = 0;             // entries of all completed runs; never reset
-  int32_t unreadableEntries = 0;         // entries of the current run not read to their end
+  // The digest texts of the entry in hand, at the values of DigestAlgorithm.
+  std::array<Text, kDigestAlgorithmCount> digestTexts;
+  int32_t chunkSize = 0;          // bytes per chunk of filePercent (kChunkSize)
+  int32_t verifiedTotal = 0;      // entries of all completed runs; never reset
+  int32_t unreadableEntries = 0;  // entries of the current run not read to their end
   // Set by a front end that writes checksum lists of its runs: each run then keeps its entries
   // read to their end in readEntries, in the order of the run. Emptied as a run starts.
   bool keepReadEntries = false;
   std::vector<ReadEntry> readEntries;
+  // The line breaks the run that kept readEntries appended to the report, up to the end of its
+  // last block.
+  size_t reportLinesOfRun = 0;
   // The entries of the current run read to their end whose size changed while they were read
   // (their digest lines stand, of the bytes read), in run order; a front end may warn of them.
   // Emptied as a run starts.
@@ -64,10 +71,13 @@ class RunWindow {
   bool setFigure(std::atomic<int32_t>& figure, int32_t value);
   bool stopped() const { return stop_.stopped(); }
   const StopMark& stopMark() const { return stop_; }
+  // The line breaks appended so far.
+  size_t linesAppended() const { return lines_; }
 
  private:
   WindowOps& window_;
   const StopMark& stop_;
+  size_t lines_ = 0;
 };
 
 // Appends text at the end of the report box.
