@@ -199,6 +199,8 @@ TEST_F(CliCheckTest, ListsInEachEncoding) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // Under a UTF-8 locale a GBK list is read as GB18030 (AListFromChineseWindowsIsReadAsGb18030).
+    if (std::string_view(c.what) == "GBK" && activeCharRule() == CharRule::kSingleByte) continue;
     const auto r = check({listAt("list.md5", c.list)});
     EXPECT_EQ(r.exitCode, 0) << err();
     EXPECT_EQ(toUtf8(r.out), toUtf8(outputOf(c.want)));
@@ -437,6 +439,17 @@ TEST_F(CliCheckTest, AHugeFileGivenAsAListIsRefused) {
       EXPECT_NE(err().find(u(c.message)), std::string::npos) << err();
     }
   }
+}
+
+// Under a UTF-8 locale, a list in GB18030 (as Chinese Windows writes one) names its files in
+// Chinese: they are found, and shown in UTF-8.
+TEST_F(CliCheckTest, AListFromChineseWindowsIsReadAsGb18030) {
+  put(u("表格.txt"), "abc");
+  const Text list = listAt("list.md5", md5("abc") + "  \xB1\xED\xB8\xF1.txt\r\n");
+  const auto r = test::runCommand(test::siblingProgram("sumwarden-cli"), {"-c", list},
+                                  {{"LC_ALL", "C.UTF-8"}}, errFile());
+  EXPECT_EQ(r.exitCode, 0) << err();
+  EXPECT_EQ(r.out, outputOf({{"\xE8\xA1\xA8\xE6\xA0\xBC.txt", "一致"}}));
 }
 
 // --warn names each line that is no checksum line, by its number.

@@ -126,6 +126,7 @@ ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hashe
   struct Taken {
     size_t index;
     ChecksumEntry entry;
+    bool utf8;  // the entry's names are UTF-8
   };
   std::deque<Taken> taken;
   size_t entries = 0;
@@ -133,9 +134,19 @@ ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hashe
   const auto next = [&]() -> std::optional<SequenceHasher::Request> {
     ChecksumEntry entry;
     if (stop.stopped() || !reader.next(&entry)) return std::nullopt;
-    SequenceHasher::Request request{pathFromListName(listPath, entry.name, reader.namesInUtf8()),
+    bool utf8 = reader.namesInUtf8();
+    if (!utf8) {
+      std::optional<std::string> name = foreignListNameToUtf8(entry.name);
+      std::optional<std::string> written = foreignListNameToUtf8(entry.written);
+      if (name && written) {
+        entry.name = std::move(*name);
+        entry.written = std::move(*written);
+        utf8 = true;
+      }
+    }
+    SequenceHasher::Request request{pathFromListName(listPath, entry.name, utf8),
                                     {entry.algorithm}};
-    taken.push_back({entries++, std::move(entry)});
+    taken.push_back({entries++, std::move(entry), utf8});
     return request;
   };
   const auto done = [&](FileHash&& hash) {
@@ -143,8 +154,7 @@ ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hashe
     taken.pop_front();
     const CheckResult result = resultOf(t.entry, hash);
     ++out.counts[result];
-    const Text shown =
-        visibleText(reader.namesInUtf8() ? fromUtf8(t.entry.written) : t.entry.written);
+    const Text shown = visibleText(t.utf8 ? fromUtf8(t.entry.written) : t.entry.written);
     sink.entryChecked(t.index, t.entry, shown, result);
     if (progress != nullptr) {
       setFigureUnlessStopped(stop, *progress, percentOfList(reader.position(), reader.size()));
