@@ -77,11 +77,11 @@ class ConsoleSink : public CheckSink {
   ConsoleSink(std::FILE* out, const CheckArguments& args, StopMark& stop)
       : out_(out), args_(args), stop_(stop) {}
 
-  void entryChecked(size_t, const ChecksumEntry&, const Text& shownName,
+  void entryChecked(size_t, const ChecksumEntry&, const WrittenName& name,
                     CheckResult result) override {
     if (args_.ignoreMissing && result == CheckResult::kMissing) return;
     if (args_.status || (args_.quiet && result == CheckResult::kMatch)) return;
-    line_ = checkLine(shownName, result);
+    line_ = checkLine(name.inCodePage(), result);
     line_ += textLineEnd();
     write(line_);
   }

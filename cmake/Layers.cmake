@@ -37,8 +37,8 @@ foreach(part IN ITEMS code_page digest file_handle file_info folder_list input_f
   list(APPEND SW_PLATFORM_SOURCES platform/${part}_${SW_PLATFORM}.cpp)
 endforeach()
 if(WIN32)
-  list(APPEND SW_PLATFORM_SOURCES platform/win32_paths.cpp)
-  set(SW_PLATFORM_LIBRARIES advapi32 bcrypt version)
+  list(APPEND SW_PLATFORM_SOURCES platform/win32_command_line.cpp platform/win32_paths.cpp)
+  set(SW_PLATFORM_LIBRARIES advapi32 bcrypt shell32 version)
 else()
   list(APPEND SW_PLATFORM_SOURCES platform/language_names_posix.cpp)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
@@ -94,16 +94,13 @@ endif()
 sw_layer(sw_intake intake ${SW_INTAKE_SOURCES} LINKS sw_engine ${SW_INTAKE_LIBRARIES})
 
 # worker/: starting and stopping the worker threads: the report's run, and a list's check.
-sw_layer(sw_worker worker worker/list_worker.cpp worker/worker.cpp LINKS sw_engine Threads::Threads)
+sw_layer(sw_worker worker worker/list_worker.cpp worker/worker.cpp worker/worker_threads.cpp LINKS sw_engine Threads::Threads)
 
 # cli/: the console front end: the console as the job's window (also linked by its tests), and
 # the program.
 set(SW_CONSOLE_SOURCES cli/arguments.cpp cli/check_mode.cpp cli/arguments_${SW_PLATFORM}.cpp cli/console_window.cpp
                        cli/console_${SW_PLATFORM}.cpp cli/format_mode.cpp)
-if(WIN32)
-  set(SW_CONSOLE_LIBRARIES shell32)
-endif()
-sw_layer(sw_console cli ${SW_CONSOLE_SOURCES} LINKS sw_engine ${SW_CONSOLE_LIBRARIES})
+sw_layer(sw_console cli ${SW_CONSOLE_SOURCES} LINKS sw_engine)
 add_executable(sumwarden-cli cli/main.cpp)
 target_link_libraries(sumwarden-cli PRIVATE sw_console)
 target_compile_options(sumwarden-cli PRIVATE ${SW_WARNINGS})

@@ -38,7 +38,7 @@ Text fromUtf16(std::u16string_view utf16);
 // when the bytes are not GB18030.
 std::optional<std::string> foreignListNameToUtf8(std::string_view name);
 
-// Converts text in the code page into UTF-8 (for tests and diagnostics).
+// Converts text in the code page into UTF-8.
 std::string toUtf8(std::string_view text);
 
 }  // namespace sw

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/utf.h"
 #include "engine/report/labels.h"
 #include "engine/report/report_text.h"
 #include "platform/code_page.h"
@@ -67,6 +68,16 @@ bool growTo(Bytes& bytes, size_t n) {
 }
 
 }  // namespace
+
+// Both forms show control characters as stand-ins (visibleText); they are ASCII, so the two
+// forms agree.
+Text WrittenName::inCodePage() const {
+  return visibleText(utf8 ? fromUtf8(text) : Text(text));
+}
+
+std::u16string WrittenName::inUtf16() const {
+  return utf8ToUtf16(visibleText(utf8 ? std::string(text) : toUtf8(text), CharRule::kSingleByte));
+}
 
 ListFile readListFile(const Text& path) {
   ListFile out;
@@ -154,8 +165,7 @@ ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hashe
     taken.pop_front();
     const CheckResult result = resultOf(t.entry, hash);
     ++out.counts[result];
-    const Text shown = visibleText(t.utf8 ? fromUtf8(t.entry.written) : t.entry.written);
-    sink.entryChecked(t.index, t.entry, shown, result);
+    sink.entryChecked(t.index, t.entry, {t.entry.written, t.utf8}, result);
     if (progress != nullptr) {
       setFigureUnlessStopped(stop, *progress, percentOfList(reader.position(), reader.size()));
     }
