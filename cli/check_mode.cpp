@@ -82,6 +82,15 @@ Text notChecksumLines(size_t n) {
          (n == 1 ? " line is not a checksum line" : " lines are not checksum lines");
 }
 
+// "3 lines have checksums of SM3, an algorithm this program does not support".
+Text unsupportedLines(const ListCheck& check) {
+  const size_t n = check.unsupportedLines;
+  Text text = integerToText(static_cast<int64_t>(n)) +
+              (n == 1 ? " line has a checksum of " : " lines have checksums of ");
+  if (check.unsupportedAlgorithm.empty()) return text + "a length no algorithm here has";
+  return text + check.unsupportedAlgorithm + ", an algorithm this program does not support";
+}
+
 // Checks one list, adding its results to counts; false when the list cannot be read or holds
 // no checksum line. Messages about the list follow its lines on the console.
 bool checkOneList(const Text& list, SequenceHasher& hasher, ConsoleSink& sink, StopMark& stop,
@@ -96,6 +105,10 @@ bool checkOneList(const Text& list, SequenceHasher& hasher, ConsoleSink& sink, S
   sink.flush();
   if (sink.writeError() != 0) return true;
   for (size_t i = 0; i < kCheckResultCount; ++i) counts->byResult[i] += check.counts.byResult[i];
+  if (check.unsupportedLines > 0) {
+    listMessage(list, unsupportedLines(check));
+    return false;
+  }
   if (check.counts.total() == 0) {
     listMessage(list, "no checksum lines");
     return false;

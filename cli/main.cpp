@@ -28,6 +28,7 @@ namespace {
 std::string usageText() {
   std::string startingOn, startingOff, formats;
   for (const sw::DigestRow& row : sw::digestRows()) {
+    if (!sw::hasReportLine(row)) continue;
     (sw::lineStartsOff(row.algorithm) ? startingOff : startingOn) +=
         std::string(" [") + row.consoleOption + "]";
   }
@@ -74,6 +75,7 @@ std::vector<Flag> flags() {
       {"--lowercase", sw::OptionBox::kUpperCase, false},
   };
   for (const sw::DigestRow& row : sw::digestRows()) {
+    if (!sw::hasReportLine(row)) continue;
     all.push_back(
         {row.consoleOption, sw::digestBox(row.algorithm), sw::lineStartsOff(row.algorithm)});
   }

@@ -105,7 +105,7 @@ TEST_F(CliTest, UsageErrors) {
                {{"--no-md5"}, 2},
                {{"--"}, 2},
                {{"--help"}, 0},
-               {{"--format=sha384sum", "x"}, 2},
+               {{"--format=sha224sum", "x"}, 2},
                {{"--format=md5sum", "--no-md5", "x"}, 2},
                {{"--format=sfv"}, 2}};
   for (const auto& c : cases) {

@@ -1,7 +1,9 @@
 #include "engine/lists/list_check.h"
 
 #include <deque>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/report/labels.h"
 #include "platform/code_page.h"
@@ -63,14 +65,61 @@ ListFile readListFile(const Text& path) {
 
 namespace {
 
-CheckResult resultOf(const ChecksumEntry& entry, const FileHash& hash) {
+// The algorithm that the list's entries of each set of several candidates settled on.
+class SettledAlgorithms {
+ public:
+  std::optional<DigestAlgorithm> of(const DigestSet& candidates) const {
+    for (const auto& [set, algorithm] : settled_) {
+      if (set == candidates) return algorithm;
+    }
+    return std::nullopt;
+  }
+  void settle(const DigestSet& candidates, DigestAlgorithm algorithm) {
+    if (!of(candidates)) settled_.emplace_back(candidates, algorithm);
+  }
+  // What an entry's file is hashed with: its one algorithm, the settled one, or every
+  // candidate.
+  DigestSet toHash(const ChecksumEntry& entry) const {
+    if (entry.candidates.size() <= 1) return entry.candidates;
+    const std::optional<DigestAlgorithm> algorithm = of(entry.candidates);
+    if (!algorithm) return entry.candidates;
+    DigestSet one{*algorithm};
+    one.setOtherLength(entry.candidates.otherLength());
+    return one;
+  }
+
+ private:
+  std::vector<std::pair<DigestSet, DigestAlgorithm>> settled_;
+};
+
+// Judges the entry by the hash, and for an entry of several candidates names the algorithm
+// that matched (entry->algorithm) and settles it.
+CheckResult resultOf(ChecksumEntry* entry, const FileHash& hash, SettledAlgorithms& settled) {
   if (hash.readError != 0) {
     return isMissingFileError(hash.readError) ? CheckResult::kMissing : CheckResult::kUnreadable;
   }
-  const Bytes& value = hash.value(entry.algorithm);
+  if (entry->candidates.size() > 1) {
+    if (const std::optional<DigestAlgorithm> algorithm = settled.of(entry->candidates)) {
+      entry->algorithm = *algorithm;
+    } else {
+      bool anyValue = false;
+      for (const DigestRow& row : digestRows()) {
+        if (!entry->candidates.contains(row.algorithm)) continue;
+        const Bytes& value = hash.value(row.algorithm);
+        anyValue = anyValue || !value.empty();
+        if (!value.empty() && value == entry->digest) {
+          entry->algorithm = row.algorithm;
+          settled.settle(entry->candidates, row.algorithm);
+          return CheckResult::kMatch;
+        }
+      }
+      return anyValue ? CheckResult::kMismatch : CheckResult::kUnreadable;
+    }
+  }
+  const Bytes& value = hash.value(entry->algorithm);
   // No value: the system could not set the digest up, so the content was never compared.
   if (value.empty()) return CheckResult::kUnreadable;
-  return value == entry.digest ? CheckResult::kMatch : CheckResult::kMismatch;
+  return value == entry->digest ? CheckResult::kMatch : CheckResult::kMismatch;
 }
 
 int32_t percentOfList(size_t position, size_t size) {
@@ -81,8 +130,9 @@ int32_t percentOfList(size_t position, size_t size) {
 
 ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hasher, CheckSink& sink,
                     const StopMark& stop, std::atomic<int32_t>* progress) {
-  ChecksumListReader reader(std::move(listBytes), hasSfvExtension(listPath), activeCharRule());
+  ChecksumListReader reader(std::move(listBytes), listNameHints(listPath), activeCharRule());
   ListCheck out;
+  SettledAlgorithms settled;
   // The entries the hasher has asked for and not yet finished, oldest first.
   struct Taken {
     size_t index;
@@ -95,14 +145,14 @@ ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hashe
     ChecksumEntry entry;
     if (stop.stopped() || !reader.next(&entry)) return std::nullopt;
     SequenceHasher::Request request{pathFromListName(listPath, entry.name, reader.namesInUtf8()),
-                                    {entry.algorithm}};
+                                    settled.toHash(entry)};
     taken.push_back({entries++, std::move(entry)});
     return request;
   };
   const auto done = [&](FileHash&& hash) {
-    const Taken t = std::move(taken.front());
+    Taken t = std::move(taken.front());
     taken.pop_front();
-    const CheckResult result = resultOf(t.entry, hash);
+    const CheckResult result = resultOf(&t.entry, hash, settled);
     ++out.counts[result];
     const Text shown = reader.namesInUtf8() ? fromUtf8(t.entry.written) : t.entry.written;
     sink.entryChecked(t.index, t.entry, shown, result);
@@ -112,6 +162,8 @@ ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hashe
   };
   out.stopped = !hasher.hashAll(next, done, stop);
   out.otherLines = reader.otherLines();
+  out.unsupportedLines = reader.unsupportedLines();
+  out.unsupportedAlgorithm = reader.unsupportedAlgorithm();
   return out;
 }
 
