@@ -323,6 +323,8 @@ TEST_F(VerifyWindowTest, AListThatCannotBeCheckedSaysWhy) {
       {"missing list", dir.text("NOSUMS"), "无法读取校验和文件 - NOSUMS"},
       {"no checksum line", dir.write("empty.md5", "# nothing here\nhello\n"),
        "没有校验和行 - empty.md5"},
+      {"lines of an algorithm not here", dir.write("SHA224SUMS", std::string(56, 'a') + "  x\n"),
+       "不支持的校验算法 - SHA224SUMS"},
   };
   for (const auto& c : kCases) {
     messages.clear();
