@@ -37,8 +37,8 @@ foreach(part IN ITEMS code_page digest file_handle file_info folder_list input_f
   list(APPEND SW_PLATFORM_SOURCES platform/${part}_${SW_PLATFORM}.cpp)
 endforeach()
 if(WIN32)
-  list(APPEND SW_PLATFORM_SOURCES platform/win32_paths.cpp)
-  set(SW_PLATFORM_LIBRARIES advapi32 bcrypt version)
+  list(APPEND SW_PLATFORM_SOURCES platform/win32_command_line.cpp platform/win32_paths.cpp)
+  set(SW_PLATFORM_LIBRARIES advapi32 bcrypt shell32 version)
 else()
   list(APPEND SW_PLATFORM_SOURCES platform/language_names_posix.cpp)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
@@ -85,7 +85,7 @@ target_link_libraries(sw_engine PRIVATE sw_blake3 sw_xxhash)
 
 # intake/: an open-dialog buffer or a drop turned into a list of paths; on Windows also the
 # dialog, the drop target and the command line themselves.
-set(SW_INTAKE_SOURCES intake/drop_text.cpp intake/open_dialog.cpp)
+set(SW_INTAKE_SOURCES intake/drop_text.cpp intake/forwarded_start.cpp intake/open_dialog.cpp)
 if(WIN32)
   list(APPEND SW_INTAKE_SOURCES intake/command_line_win32.cpp intake/drop_target_win32.cpp
        intake/open_dialog_win32.cpp)
@@ -94,16 +94,13 @@ endif()
 sw_layer(sw_intake intake ${SW_INTAKE_SOURCES} LINKS sw_engine ${SW_INTAKE_LIBRARIES})
 
 # worker/: starting and stopping the worker threads: the report's run, and a list's check.
-sw_layer(sw_worker worker worker/list_worker.cpp worker/worker.cpp LINKS sw_engine Threads::Threads)
+sw_layer(sw_worker worker worker/list_worker.cpp worker/worker.cpp worker/worker_threads.cpp LINKS sw_engine Threads::Threads)
 
 # cli/: the console front end: the console as the job's window (also linked by its tests), and
 # the program.
 set(SW_CONSOLE_SOURCES cli/arguments.cpp cli/check_mode.cpp cli/arguments_${SW_PLATFORM}.cpp cli/console_window.cpp
                        cli/console_${SW_PLATFORM}.cpp cli/format_mode.cpp)
-if(WIN32)
-  set(SW_CONSOLE_LIBRARIES shell32)
-endif()
-sw_layer(sw_console cli ${SW_CONSOLE_SOURCES} LINKS sw_engine ${SW_CONSOLE_LIBRARIES})
+sw_layer(sw_console cli ${SW_CONSOLE_SOURCES} LINKS sw_engine)
 add_executable(sumwarden-cli cli/main.cpp)
 target_link_libraries(sumwarden-cli PRIVATE sw_console)
 target_compile_options(sumwarden-cli PRIVATE ${SW_WARNINGS})
@@ -117,11 +114,13 @@ if(WIN32)
     ui/gui_window_ops.cpp
     ui/main_window.cpp
     ui/main_window_actions.cpp
+    ui/main_window_forward.cpp
     ui/main_window_lists.cpp
     ui/main_window_menu.cpp
     ui/report_box.cpp
     ui/result_list.cpp
     ui/save_dialog.cpp
+    ui/start_forwarding.cpp
     ui/verify_window.cpp
     ui/verify_windows.cpp
     ui/window_controls.cpp
@@ -134,7 +133,9 @@ if(WIN32)
 
   set(SW_APP_DIR ${PROJECT_SOURCE_DIR}/app)
   configure_file(app/sumwarden.rc.in ${CMAKE_BINARY_DIR}/sumwarden.rc @ONLY)
+  # app/: the program around the window, and its place in Explorer (also linked by its tests).
+  sw_layer(sw_app app app/shell_registration_win32.cpp LINKS sw_ui ole32 shell32 uuid advapi32)
   add_executable(sumwarden WIN32 app/main_win32.cpp ${CMAKE_BINARY_DIR}/sumwarden.rc)
-  target_link_libraries(sumwarden PRIVATE sw_ui)
+  target_link_libraries(sumwarden PRIVATE sw_app)
   target_compile_options(sumwarden PRIVATE ${SW_WARNINGS})
 endif()

@@ -1,9 +1,9 @@
 // The system's digests on Windows. MD5 and SHA-1 come from CryptoAPI (advapi32) with the base
-// provider, as the program always took them, one provider context per algorithm; SHA-256,
-// SHA-384 and SHA-512 from CNG (bcrypt.dll), one algorithm handle each. SHA-3 and BLAKE2b are
-// not supplied: CNG has SHA-3 only from Windows 11 24H2 on (and not under Wine), BLAKE2b never.
-// No call's failure is shown: a digest that cannot be set up is not made, and one whose value
-// cannot be had finishes empty.
+// provider, which every Windows and Wine has, one provider context per algorithm; the base
+// provider has no SHA-2, so SHA-256, SHA-384 and SHA-512 come from CNG (bcrypt.dll), one
+// algorithm handle each. SHA-3 and BLAKE2b are not supplied: CNG has SHA-3 only from Windows 11
+// 24H2 on (and not under Wine), BLAKE2b never. No call's failure is shown: a digest that cannot be
+// set up is not made, and one whose value cannot be had finishes empty.
 #include <windows.h>
 
 #include <bcrypt.h>

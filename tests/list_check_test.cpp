@@ -28,9 +28,9 @@ void PrintTo(const Seen& s, std::ostream* os) {
 
 class RecordingSink : public CheckSink {
  public:
-  void entryChecked(size_t index, const ChecksumEntry&, const Text& shownName,
+  void entryChecked(size_t index, const ChecksumEntry&, const WrittenName& name,
                     CheckResult result) override {
-    seen.push_back({index, shownName, result});
+    seen.push_back({index, name.inCodePage(), result});
     if (onEntry) onEntry();
   }
   std::vector<Seen> seen;

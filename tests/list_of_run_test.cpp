@@ -23,7 +23,7 @@ using test::FakeWindow;
 
 class CountingSink : public CheckSink {
  public:
-  void entryChecked(size_t, const ChecksumEntry&, const Text&, CheckResult result) override {
+  void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult result) override {
     ++counts[result];
   }
   CheckCounts counts;

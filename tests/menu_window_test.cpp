@@ -346,7 +346,8 @@ TEST_F(MenuTest, TheChecksumDialog) {
   };
   visit = &typed;
   SetTimer(nullptr, 0, 10, onTimer);
-  EXPECT_EQ(askForChecksum(window->hwnd(), L"CBF43926  a.txt"), L"sha256:abc");
+  EXPECT_EQ(askForChecksum(GetModuleHandleW(nullptr), window->hwnd(), L"CBF43926  a.txt"),
+            L"sha256:abc");
   EXPECT_EQ(typed.shown, L"CBF43926  a.txt");
   EXPECT_EQ(typed.selected, (std::pair<DWORD, DWORD>{0, 15}));
   EXPECT_TRUE(typed.boxHasFocus);
@@ -355,7 +356,7 @@ TEST_F(MenuTest, TheChecksumDialog) {
   escaped.act = [](HWND) { pressKeys({VK_ESCAPE}); };
   visit = &escaped;
   SetTimer(nullptr, 0, 10, onTimer);
-  EXPECT_EQ(askForChecksum(window->hwnd(), L""), std::nullopt);
+  EXPECT_EQ(askForChecksum(GetModuleHandleW(nullptr), window->hwnd(), L""), std::nullopt);
   EXPECT_EQ(escaped.shown, L"");
   visit = nullptr;
 }
@@ -388,7 +389,7 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
   ListFile list = readListFile(listSaveAs);
   SequenceHasher hasher(1);  // one file after the other
   struct Counting : CheckSink {
-    void entryChecked(size_t, const ChecksumEntry&, const Text&, CheckResult r) override {
+    void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult r) override {
       ++counts[r];
     }
     CheckCounts counts;
@@ -467,7 +468,7 @@ TEST_F(MenuTest, AListThatCannotBeWrittenSaysWhy) {
 }
 
 // With 展开文件夹 checked, a dropped folder, or one given on the command line, stands for the
-// files below it, in name order; clear, the folder gets its own block as before.
+// files below it, in name order; clear, the folder gets a block of its own, as any path does.
 TEST_F(MenuTest, FoldersExpanded) {
   const Text folder = dir.folder(u("文件夹"));
   test::makeFolder(folder + "\\sub");
@@ -494,7 +495,8 @@ TEST_F(MenuTest, FoldersExpanded) {
 
   click(kClearButton);
   window->start(StartRequest{std::nullopt, {folder}});
-  waitForWorker();
+  // The run starts once no other start hands on paths for a moment; its end sets the caption.
+  ASSERT_TRUE(pumpUntil([&] { return caption() != "Sumwarden"; }));
   EXPECT_EQ(names(), (std::vector<Text>{b, c, x}));
 
   choose("展开文件夹");

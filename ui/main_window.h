@@ -4,7 +4,8 @@
 //
 // A MainWindow owns the VerifyJob and the worker control of the process, and the verification
 // windows. Destroying the window (closing it) stops a running worker and closes the verification
-// windows; the MainWindow object then gives the worker a short while to unwind when it goes.
+// windows; when the MainWindow object goes, its worker control gives the worker a short while to
+// unwind, and one that does not keeps its share of the job (worker/worker_threads.h).
 #pragma once
 
 #include <windows.h>
@@ -27,13 +28,16 @@
 #include "ui/window_owner.h"
 #include "ui/window_seams.h"
 #include "worker/worker.h"
+#include "worker/worker_threads.h"
 
 namespace sw {
 
 class MainWindow {
  public:
-  // Creates the window, centred on the screen, and shows it. quitOnDestroy: post WM_QUIT when
-  // the window is destroyed (the program's one window does; test windows do not).
+  // Creates the window, centred on the screen, and shows it. instance: the module the window,
+  // its class, its controls and its verification windows belong to (the program's, or a DLL's
+  // own). quitOnDestroy: post WM_QUIT when the window is destroyed (the program's one window
+  // does; test windows do not).
   static std::unique_ptr<MainWindow> create(HINSTANCE instance, WindowSeams seams,
                                             bool quitOnDestroy);
   ~MainWindow();
@@ -62,14 +66,17 @@ class MainWindow {
   bool workerCallsWaiting() { return calls_ && calls_->waiting(); }
 
   // Waits at most that long for the last worker to end, and within the same time for the
-  // workers of the verification windows; true when all have ended. Used after the window has
-  // been destroyed. (No worker waits for this thread.)
+  // workers of the verification windows; true when all have ended. (No worker waits for this
+  // thread.)
   bool waitForWorker(DWORD milliseconds);
-  static constexpr DWORD kWorkerEndWait = 2000;
+  static constexpr DWORD kWorkerEndWait = static_cast<DWORD>(sw::kWorkerEndWait.count());
 
   // Does what the command line asks at start (intake/command_line_win32.h): opens the
-  // verification window of a list, or runs over the paths as a drop of them does.
+  // verification window of a list, or gathers the paths for a run as a drop of them does, which
+  // starts once no other start of the program has handed on paths for kGatherWait
+  // (main_window_forward.cpp).
   void start(const StartRequest& request);
+  static constexpr UINT kGatherWait = 400;  // milliseconds
   // Opens a verification window for the list, in front; null when it cannot be created.
   VerifyWindow* verifyList(const ListToVerify& list);
 
@@ -81,7 +88,9 @@ class MainWindow {
 
   // The actions: the handlers of the window's events, as the controls call them.
   void browse();
-  void filesDropped(const Text& eventText);
+  // A drop's text, and beside it its paths in UTF-8 (one for each, or none), by which the files
+  // are opened.
+  void filesDropped(const Text& eventText, const std::vector<std::string>& utf8Paths = {});
   void stop();
   void clear();
   void copy();
@@ -94,7 +103,7 @@ class MainWindow {
   void writeChecksumList();
 
  private:
-  MainWindow(WindowSeams seams, bool quitOnDestroy);
+  MainWindow(HINSTANCE instance, WindowSeams seams, bool quitOnDestroy);
   template <typename Owner>
   friend LRESULT CALLBACK ownedWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -104,8 +113,15 @@ class MainWindow {
   void onCommand(int id, int code);
   void onTimer();
   void onDpiChanged(UINT dpi, const RECT& suggested);
-  // A run over paths; belowFolders: each folder among them stands for the files below it.
-  void startRun(std::vector<Text> paths, bool belowFolders = false);
+  // Another start of the program hands on its command line; and the run of the paths gathered
+  // (main_window_forward.cpp).
+  LRESULT onCopyData(const COPYDATASTRUCT& data);
+  void gather(std::vector<NamedPath> paths);
+  void onGatherTimer();
+  static constexpr UINT_PTR kGatherTimer = 3;
+  // A run over paths, opened by their UTF-8 forms when given; belowFolders: each folder among
+  // them stands for the files below it.
+  void startRun(std::vector<NamedPath> paths, bool belowFolders = false);
   void focusReport();
   void setBarPosition(Bar bar, int32_t position);
   void setTimerPeriod(int32_t milliseconds);
@@ -126,6 +142,7 @@ class MainWindow {
   class ControlOps;
   void carryOutWorkerCalls(std::vector<TellCall> calls);
 
+  HINSTANCE instance_;
   WindowSeams seams_;
   bool quitOnDestroy_;
   HWND hwnd_ = nullptr;
@@ -136,12 +153,14 @@ class MainWindow {
   Text listFileName_;
   ListFormat listFormat_;
   std::atomic<bool> expandFolders_{false};
+  // Paths that wait for their run: the command line's and those other starts handed on.
+  std::vector<NamedPath> gathered_;
   ComPtr<FileDropTarget> dropTarget_;
   std::unique_ptr<ReportBox> report_;
   // Shared with the runs' GuiWindowOps, which may outlive the window.
   std::shared_ptr<WorkerCallQueue> calls_;
   std::shared_ptr<OptionMirror> boxes_ = std::make_shared<OptionMirror>();
-  std::unique_ptr<VerifyJob> job_;
+  std::shared_ptr<VerifyJob> job_;
   std::unique_ptr<WorkerControl> worker_;
   std::unique_ptr<VerifyWindows> verifyWindows_;
 };

@@ -8,7 +8,7 @@
 
 namespace sw {
 
-WindowSeams systemSeams() {
+WindowSeams systemSeams(HINSTANCE module) {
   WindowSeams seams;
   seams.chooseFiles = [](HWND owner) {
     return sw::chooseFiles(owner, fromUtf8("请选择要打开的文件"), "", "");
@@ -22,8 +22,8 @@ WindowSeams systemSeams() {
   seams.chooseSaveFile = [](HWND owner, Text& fileName) {
     return chooseReportFile(owner, fileName);
   };
-  seams.askChecksum = [](HWND owner, const std::wstring& initial) {
-    return askForChecksum(owner, initial);
+  seams.askChecksum = [module](HWND owner, const std::wstring& initial) {
+    return askForChecksum(module, owner, initial);
   };
   seams.chooseListFile = [](HWND owner, Text& fileName, ListFormat& format) {
     return sw::chooseListFile(owner, fileName, format);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/hex.h"
 #include "base/utf.h"
@@ -336,6 +337,28 @@ ListNameHints listNameHints(std::string_view fileName) {
     }
   }
   return hints;
+}
+
+std::span<const std::string> checksumListExtensions() {
+  // Made once from the rows, which never change; each extension once, in the rows' order: the
+  // one a row writes, then those it reads (".blake3").
+  static const std::vector<std::string> extensions = [] {
+    std::vector<std::string> made;
+    const auto add = [&](std::string_view name) {
+      if (name.empty() || name.ends_with("SUMS")) return;
+      std::string extension = "." + std::string(name);
+      for (char& c : extension) c = lowerAsciiChar(c);
+      if (std::find(made.begin(), made.end(), extension) == made.end()) made.push_back(extension);
+    };
+    for (const DigestRow& row : digestRows()) {
+      if (row.listExtension != nullptr) add(row.listExtension);
+    }
+    for (const DigestRow& row : digestRows()) {
+      for (std::string_view name : row.otherListNames) add(name);
+    }
+    return made;
+  }();
+  return extensions;
 }
 
 bool looksLikeChecksumList(std::string_view fileName) {

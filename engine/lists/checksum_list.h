@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -102,8 +103,14 @@ enum class LineKind : uint8_t {
 // Parses one line without its line end. Fills entry only for kEntry.
 LineKind parseChecksumLine(std::string_view line, const LineRules& rules, ChecksumEntry* entry);
 
+// The extensions that name a checksum list, each with its dot and in lower case (".md5", ...,
+// ".sfv", then those only read, such as ".blake3"), from the rows: the shell's associations
+// (sumwarden.exe --register) take them from here.
+std::span<const std::string> checksumListExtensions();
+
 // True for a file name (or path) that a checksum list usually has: a list extension or name of
-// a row (.md5, ..., .sfv, .blake3) in any case, or a name ending in "SUMS" (SHA256SUMS).
+// a row (.md5, ..., .sfv, .blake3) in any case, a name of the lists of an algorithm not here
+// (.sha224), or a name ending in "SUMS" (SHA256SUMS).
 bool looksLikeChecksumList(std::string_view fileName);
 
 // True for a file name (or path) with the extension of SFV lists (.sfv) in any case.

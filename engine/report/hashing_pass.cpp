@@ -25,7 +25,7 @@ std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window, HashR
   std::optional<FileHash> hashed =
       ahead != nullptr && ahead->serves(index, chosen) && job.chunkSize == kChunkSize
           ? ahead->take(index, progress)
-          : hashFile(job.fileList[index], chosen, window.stopMark(), progress, resources);
+          : hashFile(entryPath(job, index), chosen, window.stopMark(), progress, resources);
   if (!hashed) return std::nullopt;
 
   if (!window.setTimer(0)) return std::nullopt;

@@ -47,6 +47,11 @@ bool RunWindow::setFigure(std::atomic<int32_t>& figure, int32_t value) {
   return setFigureUnlessStopped(stop_, figure, value);
 }
 
+NamedPath entryPath(const VerifyJob& job, size_t index) {
+  const bool utf8 = job.fileListUtf8.size() == job.fileList.size();
+  return {job.fileList[index], utf8 ? job.fileListUtf8[index] : std::string()};
+}
+
 void appendToReport(WindowOps& window, const Text& text) {
   window.appendReport(text);
 }
@@ -95,12 +100,13 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   if (!window.setFigure(job.currentIndex, k) || !window.setFigure(job.filePercent, 0)) {
     return false;
   }
-  const Text& path = job.fileList[static_cast<size_t>(k - 1)];
+  const NamedPath opened = entryPath(job, static_cast<size_t>(k - 1));
+  const Text& path = opened.path;
 
   if (!window.append(l.name + fileNameOf(path) + "\r\n")) return false;
   if (!window.append(l.path + path + "\r\n")) return false;
 
-  const PathFacts facts = lookUpFacts(path);
+  const PathFacts facts = lookUpFacts(opened);
   const std::optional<int64_t>& size = facts.size;
   job.fileSize = size.value_or(0);
   if (size) {
@@ -128,7 +134,7 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   if (!readWhole) ++job.unreadableEntries;
   if (readWhole && job.keepReadEntries) job.readEntries.push_back({path, hashed->values, {}, {}});
 
-  if (readVersionFields(path, fields, readWhole ? &hashed->head : nullptr)) {
+  if (readVersionFields(opened, fields, readWhole ? &hashed->head : nullptr)) {
     if (!window.ask(OptionBox::kVersion, &checked)) return false;
     if (checked) {
       if (!window.append(l.description + fields.FileDescription + "\r\n")) return false;
@@ -188,6 +194,15 @@ void runVerifyJob(VerifyJob& job, WindowOps& windowOps, const StopMark& stop, Ha
 
 void runVerifyJobBelowFolders(VerifyJob& job, const std::vector<Text>& paths, WindowOps& windowOps,
                               const StopMark& stop) {
+  std::vector<NamedPath> given;
+  given.reserve(paths.size());
+  for (const Text& path : paths) given.push_back({path, {}});
+  runVerifyJobBelowFolders(job, given, windowOps, stop);
+}
+
+// A path given without its UTF-8 form gets the one its text names.
+void runVerifyJobBelowFolders(VerifyJob& job, const std::vector<NamedPath>& paths,
+                              WindowOps& windowOps, const StopMark& stop) {
   RunWindow window(windowOps, stop);
   job.readEntries.clear();
   for (Button b : kIdleButtons) {
@@ -195,10 +210,16 @@ void runVerifyJobBelowFolders(VerifyJob& job, const std::vector<Text>& paths, Wi
   }
   std::vector<NamedPath> given;
   given.reserve(paths.size());
-  for (const Text& path : paths) given.push_back(namedPathFor(path));
+  for (const NamedPath& path : paths) {
+    given.push_back(path.utf8.empty() ? namedPathFor(path.path) : path);
+  }
   ExpandedPaths expanded = expandFolders(given);
   job.fileList.clear();
-  for (NamedPath& file : expanded.files) job.fileList.push_back(std::move(file.path));
+  job.fileListUtf8.clear();
+  for (NamedPath& file : expanded.files) {
+    job.fileList.push_back(std::move(file.path));
+    job.fileListUtf8.push_back(std::move(file.utf8));
+  }
   runVerifyJob(job, windowOps, stop);
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/text.h"
@@ -17,6 +18,7 @@
 #include "engine/hashing/file_hash.h"
 #include "engine/hashing/stop_mark.h"
 #include "engine/report/window_ops.h"
+#include "platform/named_path.h"
 
 namespace sw {
 
@@ -31,7 +33,12 @@ struct ReadEntry {
 };
 
 struct VerifyJob {
-  std::vector<Text> fileList;            // the paths of the run, in the order given
+  std::vector<Text> fileList;  // the paths of the run, in the order given
+  // Beside fileList, when the front end has them (the window does): each entry's path in UTF-8
+  // with every character kept, by which its file is opened (platform/named_path.h), while the
+  // report shows the text in fileList. Used only with one for each entry; empty: each entry
+  // opens by its text.
+  std::vector<std::string> fileListUtf8;
   std::atomic<int32_t> currentIndex{0};  // 1-based entry in hand; n + 1 once the list is done
   std::atomic<int32_t> fileCount{0};     // entries of the run
   std::atomic<int32_t> filePercent{0};   // progress within the entry in hand
@@ -76,6 +83,9 @@ class RunWindow {
   size_t lines_ = 0;
 };
 
+// Entry index (0-based) of job.fileList with its UTF-8 form from job.fileListUtf8, when given.
+NamedPath entryPath(const VerifyJob& job, size_t index);
+
 // Appends text at the end of the report box.
 void appendToReport(WindowOps& window, const Text& text);
 
@@ -93,6 +103,9 @@ void runVerifyJob(VerifyJob& job, WindowOps& window, const StopMark& stop,
 // anything while the folders are walked.
 void runVerifyJobBelowFolders(VerifyJob& job, const std::vector<Text>& paths, WindowOps& window,
                               const StopMark& stop);
+// The same over paths in both forms; the entries are opened by their UTF-8 forms.
+void runVerifyJobBelowFolders(VerifyJob& job, const std::vector<NamedPath>& paths,
+                              WindowOps& window, const StopMark& stop);
 
 // The file name of a path: everything after the platform's last separator.
 Text fileNameOf(const Text& path);
