@@ -247,6 +247,7 @@ std::optional<FileHash> hashFile(const NamedPath& path, DigestSet algorithms, co
   out.readError = file.open(path);
   if (out.readError != 0) return out;
 
+  const uint64_t sizeAtOpen = file.size();
   RunningDigests d(algorithms, res.providers);
   ChunkCounter chunks(progress, stop);
   const size_t blockSize = std::min(kBlockSize, static_cast<size_t>(progress.chunkSize));
@@ -257,6 +258,14 @@ std::optional<FileHash> hashFile(const NamedPath& path, DigestSet algorithms, co
                         : feedPipelined(file, res, *helper, blockSize, d, chunks, stop, out);
   if (!finished) return std::nullopt;
   d.finish(out);
+  if (out.readError != 0) return out;
+  for (const DigestRow& row : digestRows()) {
+    if (algorithms.contains(row.algorithm) && out.value(row.algorithm).empty()) {
+      out.readError = kDigestFailedError;
+      return out;
+    }
+  }
+  out.sizeChanged = file.size() != sizeAtOpen;
   return out;
 }
 

@@ -186,14 +186,21 @@ bool splitBsd(std::string_view body, BsdParts* parts) {
 // no row has its length: 128 bits, as MD4 and SM3 have.
 constexpr size_t kUnsupportedDigits = 32;
 
-// [\]HEX  NAME or [\]HEX *NAME, the algorithm from the number of digits and the list's name.
+// [\]HEX  NAME or [\]HEX *NAME, the algorithm from the number of digits and the list's name. As
+// coreutils reads them, the first blank may be a tab, and a name may follow one blank alone
+// ("HEX NAME", "HEX\tNAME") when it starts with neither a blank nor "*"; not for a CRC-32, which
+// coreutils never writes so and which an SFV line "HEX8 HEX8" would be taken for.
 LineKind parseMd5sumStyle(std::string_view body, const LineRules& rules, ChecksumEntry* entry) {
   const bool escaped = body.starts_with('\\');
   if (escaped) body.remove_prefix(1);
   const size_t digits = hexDigitRun(body);
-  if (digits == 0 || body.size() < digits + 2 || body[digits] != ' ') return LineKind::kOther;
-  if (body[digits + 1] != ' ' && body[digits + 1] != '*') return LineKind::kOther;
+  if (digits == 0 || body.size() < digits + 2 || !isBlank(body[digits])) return LineKind::kOther;
+  const bool oneBlank = body[digits + 1] != ' ' && body[digits + 1] != '*';
+  const size_t nameStart = oneBlank ? digits + 1 : digits + 2;
   const DigestSet candidates = algorithmsOfDigits(digits, rules.name);
+  if (oneBlank && (candidates.empty() || candidates.contains(DigestAlgorithm::kCrc32))) {
+    return LineKind::kOther;
+  }
   if (rules.name.unsupported != nullptr && digits == rules.name.unsupportedLength * 2) {
     entry->unsupportedAlgorithm = rules.name.unsupported;
     return LineKind::kUnsupported;
@@ -207,7 +214,7 @@ LineKind parseMd5sumStyle(std::string_view body, const LineRules& rules, Checksu
   entry->algorithm = candidates.first();
   const bool ok = decodeDigest(body.substr(0, digits), entry->algorithm,
                                lengthIn(entry->algorithm, candidates), &entry->digest) &&
-                  setName(body.substr(digits + 2), escaped, rules, entry);
+                  setName(body.substr(nameStart), escaped, rules, entry);
   return ok ? LineKind::kEntry : LineKind::kOther;
 }
 
@@ -414,9 +421,13 @@ bool ChecksumListReader::nextLine() {
 
 bool ChecksumListReader::next(ChecksumEntry* entry) {
   while (nextLine()) {
+    ++lineNumber_;
     const LineKind kind = parseChecksumLine(line_, rules_, entry);
     if (kind == LineKind::kEntry) return true;
-    if (kind == LineKind::kOther) ++otherLines_;
+    if (kind == LineKind::kOther) {
+      ++otherLines_;
+      if (onOtherLine_) onOtherLine_(lineNumber_);
+    }
     if (kind == LineKind::kUnsupported && unsupportedLines_++ == 0) {
       unsupportedAlgorithm_ = entry->unsupportedAlgorithm;
     }

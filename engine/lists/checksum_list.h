@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -144,6 +145,8 @@ class ChecksumListReader {
   // one's algorithm ("" when only its number of digits showed it).
   size_t unsupportedLines() const { return unsupportedLines_; }
   const Text& unsupportedAlgorithm() const { return unsupportedAlgorithm_; }
+  // Called with the number (from 1) of each line that is no checksum line, as it is passed.
+  void onOtherLine(std::function<void(size_t)> handler) { onOtherLine_ = std::move(handler); }
   // How far the reading has come: bytes of the list read so far, of size().
   size_t position() const { return position_; }
   size_t size() const { return list_.size(); }
@@ -162,6 +165,8 @@ class ChecksumListReader {
   size_t otherLines_ = 0;
   size_t unsupportedLines_ = 0;
   Text unsupportedAlgorithm_;
+  size_t lineNumber_ = 0;  // of the line last read
+  std::function<void(size_t)> onOtherLine_;
 };
 
 }  // namespace sw
