@@ -152,6 +152,7 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   }
   ReadEntry* kept = readWhole && job.keepReadEntries ? &job.readEntries.back() : nullptr;
   for (const DigestRow& row : digestRows()) {
+    if (!hasReportLine(row)) continue;
     if (!appendDigestLine(job, window, row.algorithm, readWhole, kept)) return false;
   }
   if (!window.append("\r\n")) return false;
