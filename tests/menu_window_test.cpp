@@ -304,6 +304,21 @@ TEST_F(MenuTest, CompareSelectsTheLineOrSaysItIsNotThere) {
     EXPECT_EQ(GetFocus(), box) << c.name;
   }
 
+  // A later run's blocks follow in the report: a value of an earlier block is still found, on
+  // its own line; after 清除 none is.
+  runOver({dir.write("later.bin", "later")});
+  for (const bool cleared : {false, true}) {
+    if (cleared) click(kClearButton);
+    messages.clear();
+    checksumAnswer = [&](const std::wstring&) { return sha1; };
+    choose("比对校验值(&C)...");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, cleared ? notFound : found + u("说明.bin 的 SHA1"));
+    if (!cleared) {
+      EXPECT_EQ(selection(), lineRange(abcSha1Line));
+    }
+  }
+
   // Cancel says nothing; text that is no checksum is told so.
   messages.clear();
   checksumAnswer = nullptr;

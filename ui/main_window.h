@@ -135,6 +135,9 @@ class MainWindow {
   void toggleMenuOption(std::atomic<bool>& option, UINT command);
   void toggleMenuBox(OptionBox box, UINT command);
   std::optional<ReportMatch> findInLastRun(std::string_view digits) const;
+  // Keeps the last run's values among the earlier runs' before a new run empties them, so that
+  // 比对校验值 finds a value of any block the report still shows.
+  void keepLastRunForCompare();
   void selectReportLine(size_t line);
   void onListWritten(WPARAM error, LPARAM counts);
 
@@ -155,6 +158,14 @@ class MainWindow {
   std::atomic<bool> expandFolders_{false};
   // Paths that wait for their run: the command line's and those other starts handed on.
   std::vector<NamedPath> gathered_;
+  // The values of the runs before the last whose blocks the report still shows (emptied by
+  // 清除): each with the report's line breaks when the run was kept and the run's own.
+  struct EarlierRun {
+    std::vector<ReadEntry> entries;
+    size_t reportLines = 0;
+    size_t linesOfRun = 0;
+  };
+  std::vector<EarlierRun> earlierRuns_;
   ComPtr<FileDropTarget> dropTarget_;
   std::unique_ptr<ReportBox> report_;
   // Shared with the runs' GuiWindowOps, which may outlive the window.

@@ -33,6 +33,7 @@ void MainWindow::focusReport() {
 }
 
 void MainWindow::startRun(std::vector<NamedPath> paths, bool belowFolders) {
+  keepLastRunForCompare();
   if (!belowFolders) {
     worker_->startWorker(std::move(paths));
     return;
@@ -77,6 +78,7 @@ void MainWindow::stop() {
 
 void MainWindow::clear() {
   report_->clear();
+  earlierRuns_.clear();
   SetWindowTextA(hwnd_, labels().appName.c_str());
   focusReport();
 }

@@ -167,7 +167,29 @@ void MainWindow::compareChecksum() {
 // adding to them, and then none is found.
 std::optional<ReportMatch> MainWindow::findInLastRun(std::string_view digits) const {
   if (!worker_->waitForEnd(std::chrono::milliseconds(0))) return std::nullopt;
-  return findChecksumInRun(report_->text(), job_->readEntries, job_->reportLinesOfRun, digits);
+  const Text report = report_->text();
+  if (std::optional<ReportMatch> match =
+          findChecksumInRun(report, job_->readEntries, job_->reportLinesOfRun, digits)) {
+    return match;
+  }
+  // The earlier runs, the newest first. The report only grows between 清除es, so a run's lines
+  // lie before every line break appended since it was kept.
+  const size_t lines = lineBreaksIn(report);
+  for (auto run = earlierRuns_.rbegin(); run != earlierRuns_.rend(); ++run) {
+    if (run->reportLines > lines) continue;
+    const size_t linesSinceRunStart = lines - run->reportLines + run->linesOfRun;
+    if (std::optional<ReportMatch> match =
+            findChecksumInRun(report, run->entries, linesSinceRunStart, digits)) {
+      return match;
+    }
+  }
+  return std::nullopt;
+}
+
+void MainWindow::keepLastRunForCompare() {
+  if (!worker_->waitForEnd(std::chrono::milliseconds(0)) || job_->readEntries.empty()) return;
+  earlierRuns_.push_back(
+      {job_->readEntries, lineBreaksIn(report_->text()), job_->reportLinesOfRun});
 }
 
 // Selects the line (counted from 0) in the report box, in the box's own positions, and scrolls

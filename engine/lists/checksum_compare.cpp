@@ -129,6 +129,15 @@ bool showsDigits(std::string_view line, DigestAlgorithm algorithm, std::string_v
 
 }  // namespace
 
+size_t lineBreaksIn(std::string_view report) {
+  size_t lines = 0;
+  for (size_t at = report.find("\r\n"); at != std::string_view::npos;
+       at = report.find("\r\n", at + 2)) {
+    ++lines;
+  }
+  return lines;
+}
+
 std::optional<ReportMatch> findChecksumInRun(std::string_view report,
                                              std::span<const ReadEntry> entries, size_t reportLines,
                                              std::string_view digits) {
@@ -139,11 +148,7 @@ std::optional<ReportMatch> findChecksumInRun(std::string_view report,
           !sameDigits(row.text(entry.values[k]), digits, row.algorithm)) {
         continue;
       }
-      size_t lines = 0;  // the number of the report's last line
-      for (size_t at = report.find("\r\n"); at != std::string_view::npos;
-           at = report.find("\r\n", at + 2)) {
-        ++lines;
-      }
+      const size_t lines = lineBreaksIn(report);  // the number of the report's last line
       std::optional<size_t> at;
       const size_t written = lines - std::min(lines, reportLines) + entry.lineOfRun[k];
       forEachLine(report, [&](size_t number, std::string_view line) {

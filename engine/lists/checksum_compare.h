@@ -37,6 +37,9 @@ struct ReportMatch {
   DigestAlgorithm algorithm = DigestAlgorithm::kMd5;
 };
 
+// The report's CR LF line breaks.
+size_t lineBreaksIn(std::string_view report);
+
 // The digest of the run that kept entries (VerifyJob::readEntries) whose value is digits, among
 // those its blocks show: the first in the order of the entries and the rows. Only the values the
 // run computed count, never the report's text, so that no text of a file (a version field, a
