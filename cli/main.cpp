@@ -22,10 +22,11 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: sumwarden-cli [--no-version] [--no-time] [--no-md5] [--no-sha1] [--no-crc32]\n"
-    "                     [--sha256] [--sha512] [--lowercase] [-r] [--] PATH...\n"
+    "                     [--sha256] [--sha512] [--signature] [--signature-roots=PEMFILE]\n"
+    "                     [--lowercase] [-r] [--] PATH...\n"
     "       sumwarden-cli --format=md5sum|sha1sum|sha256sum|sha512sum|sfv [-r] [--] PATH...\n"
     "Reports each file's name, path, size, modification time, version fields and its MD5,\n"
-    "SHA-1 and CRC-32 (and SHA-256, SHA-512 when asked); or, with --format, writes a checksum\n"
+    "SHA-1 and CRC-32 (and SHA-256, SHA-512 and a program's signatures when asked); or, with --format, writes a checksum\n"
     "list of the files in UTF-8, one line a file that could be read.\n"
     "  -r, --recursive  a folder stands for the files below it, in name order\n"
     "Exit status: 0 when every file was read, 1 when some could not be read, 2 for a usage\n"
@@ -54,9 +55,11 @@ constexpr Flag kFlags[] = {
     {"--lowercase", sw::OptionBox::kUpperCase, false},
     {"--sha256", sw::OptionBox::kSha256, true},
     {"--sha512", sw::OptionBox::kSha512, true},
+    {"--signature", sw::OptionBox::kSignature, true},
 };
 
 constexpr std::string_view kFormatOption = "--format=";
+constexpr std::string_view kRootsOption = "--signature-roots=";
 
 struct CommandLine {
   std::array<bool, sw::kOptionBoxCount> options{true, true, true, true, true, true};
@@ -64,6 +67,7 @@ struct CommandLine {
   std::optional<sw::ListFormat> format;
   bool recursive = false;
   bool help = false;
+  sw::Text signatureRoots;
   std::vector<sw::NamedPath> paths;
 };
 
@@ -86,6 +90,10 @@ int parse(const std::vector<sw::NamedPath>& args, CommandLine& cl) {
       return 0;
     } else if (arg == "-r" || arg == "--recursive") {
       cl.recursive = true;
+    } else if (arg.starts_with(kRootsOption)) {
+      cl.signatureRoots = a.path.substr(kRootsOption.size());
+      cl.options[static_cast<size_t>(sw::OptionBox::kSignature) - 1] = true;
+      cl.reportOption = true;
     } else if (arg.starts_with(kFormatOption)) {
       cl.format = sw::listFormatNamed(arg.substr(kFormatOption.size()));
       if (!cl.format) return usageError("unknown list format ", a.path);
@@ -118,6 +126,7 @@ int writeFailed(const char* what, sw::SysError error) {
 int writeReport(const CommandLine& cl, std::vector<sw::NamedPath> files, int problems) {
   sw::VerifyJob job;
   for (sw::NamedPath& f : files) job.fileList.push_back(std::move(f.path));
+  job.signatureTrust.rootsFile = cl.signatureRoots;
   sw::StopMark stop;
   sw::ConsoleWindow window(job, cl.options, stdout, sw::stderrIsTerminal() ? stderr : nullptr,
                            stop);

@@ -17,6 +17,7 @@ class FakeWindow : public WindowOps {
  public:
   std::array<bool, 6> boxes{true, true, true, true, true, true};  // 选择框1..6
   bool sha256Box = false, sha512Box = false;                      // clear, as a window without them
+  bool signatureBox = false;
   Text report;
   Text caption = "Sumwarden";
   std::vector<std::string> ops;  // "append", "enable 1 0", "bar 2 100", "ask 3", "caption", ...
@@ -49,6 +50,7 @@ class FakeWindow : public WindowOps {
   bool* slot(OptionBox box) {
     if (box == OptionBox::kSha256) return &sha256Box;
     if (box == OptionBox::kSha512) return &sha512Box;
+    if (box == OptionBox::kSignature) return &signatureBox;
     return &boxes[static_cast<size_t>(box) - 1];
   }
   bool step(const std::string& op) {

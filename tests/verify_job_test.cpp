@@ -228,10 +228,10 @@ TEST_F(VerifyJobTest, OperationsOfOneEntryInOrder) {
       entry,
       (std::vector<std::string>{
           "append",  "append",    "append", "append", "ask 2",  "append",             // name..time
-          "ask 3",   "ask 4",     "ask 5",  "ask 7",  "ask 8",  "timer 50",           // pass start
-          "timer 0", "bar 1 100", "ask 3",  "ask 4",  "ask 5",  "ask 7",    "ask 8",  // pass end
-          "ask 6",   "ask 3",     "append", "ask 4",  "append", "ask 5",    "append",
-          "ask 7",   "ask 8",     "append"}));
+          "ask 3",   "ask 4",     "ask 5",  "ask 7",  "ask 8",  "ask 9",  "timer 50", // pass start
+          "timer 0", "bar 1 100", "ask 3",  "ask 4",  "ask 5",  "ask 7",  "ask 8",    // pass end
+          "ask 6",   "ask 3",     "append", "ask 4",  "append", "ask 5",  "append",
+          "ask 7",   "ask 8",     "ask 9",  "append"}));
 }
 
 // The lines of SHA-256 and SHA-512 come after the CRC-32 line when their boxes are checked, and

@@ -51,9 +51,13 @@ class DigestSet {
   constexpr void add(DigestAlgorithm a) { bits_ |= bit(a); }
   constexpr bool contains(DigestAlgorithm a) const { return (bits_ & bit(a)) != 0; }
   constexpr bool empty() const { return bits_ == 0; }
+  // Also the Authenticode digests that the signatures of a PE file name (FileHash::authenticode).
+  constexpr void addSignatures() { bits_ |= kSignatures; }
+  constexpr bool signatures() const { return (bits_ & kSignatures) != 0; }
   constexpr bool operator==(const DigestSet&) const = default;
 
  private:
+  static constexpr uint32_t kSignatures = 1u << 31;
   static constexpr uint32_t bit(DigestAlgorithm a) { return 1u << static_cast<unsigned>(a); }
   uint32_t bits_ = 0;
 };

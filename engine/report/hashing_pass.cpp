@@ -15,6 +15,9 @@ std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window, HashR
     if (!window.ask(r.box, &checked)) return std::nullopt;
     if (checked) chosen.add(r.algorithm);
   }
+  bool signatures = false;
+  if (!window.ask(OptionBox::kSignature, &signatures)) return std::nullopt;
+  if (signatures) chosen.addSignatures();
   if (!window.setTimer(kProgressTimerPeriod)) return std::nullopt;
 
   const auto index = static_cast<size_t>(job.currentIndex.load() - 1);
@@ -43,6 +46,7 @@ DigestSet checkedDigests(WindowOps& window) {
   for (const ReportDigest& r : kReportDigests) {
     if (window.isChecked(r.box)) chosen.add(r.algorithm);
   }
+  if (window.isChecked(OptionBox::kSignature)) chosen.addSignatures();
   return chosen;
 }
 

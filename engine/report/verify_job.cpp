@@ -5,6 +5,7 @@
 #include "engine/report/hashing_pass.h"
 #include "engine/report/labels.h"
 #include "engine/report/report_text.h"
+#include "engine/report/signature_lines.h"
 #include "platform/paths.h"
 
 namespace sw {
@@ -134,6 +135,14 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   }
   for (const ReportDigest& d : kReportDigests) {
     if (!appendDigestLine(job, window, d, readWhole)) return false;
+  }
+  // The signature lines of a PE image, when its box was checked as the pass started and is
+  // checked now.
+  if (!window.ask(OptionBox::kSignature, &checked)) return false;
+  if (checked && hashed->authenticode) {
+    const std::vector<SignatureFacts> facts =
+        judgeSignatures(*hashed->authenticode, job.signatureTrust, systemVerdict(path));
+    if (!window.append(signatureLines(facts))) return false;
   }
   return window.append("\r\n");
 }

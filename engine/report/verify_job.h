@@ -17,6 +17,7 @@
 #include "engine/hashing/file_hash.h"
 #include "engine/hashing/stop_mark.h"
 #include "engine/report/window_ops.h"
+#include "platform/signature.h"
 
 namespace sw {
 
@@ -37,6 +38,7 @@ struct VerifyJob {
   int32_t chunkSize = 0;                 // bytes per chunk of filePercent (kChunkSize)
   int32_t verifiedTotal = 0;             // entries of all completed runs; never reset
   int32_t unreadableEntries = 0;         // entries of the current run not read to their end
+  SignatureTrust signatureTrust;         // the roots that the signature lines' chains end in
   // Set by a front end that writes checksum lists of its runs: each run then keeps its entries
   // read to their end in readEntries, in the order of the run. Emptied as a run starts.
   bool keepReadEntries = false;

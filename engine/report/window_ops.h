@@ -17,10 +17,20 @@ namespace sw {
 
 enum class Button { kBrowse = 1, kClear, kCopy, kSave, kStop };  // 按钮1..按钮5
 enum class Bar { kFile = 1, kOverall };                          // 多功能条1, 2
-// 选择框1..6, then the boxes of the SHA-256 and SHA-512 lines, which a window that lacks them
-// answers as clear.
-enum class OptionBox { kVersion = 1, kTime, kMd5, kSha1, kCrc32, kUpperCase, kSha256, kSha512 };
-inline constexpr size_t kOptionBoxCount = 8;
+// 选择框1..6, then the boxes of the SHA-256 and SHA-512 lines and of the signature lines, which
+// a window that lacks them answers as clear.
+enum class OptionBox {
+  kVersion = 1,
+  kTime,
+  kMd5,
+  kSha1,
+  kCrc32,
+  kUpperCase,
+  kSha256,
+  kSha512,
+  kSignature
+};
+inline constexpr size_t kOptionBoxCount = 9;
 
 // The buttons that work only while no run goes on: a run disables them and enables them again
 // at its end; Stop enables them at once.
