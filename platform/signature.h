@@ -32,7 +32,10 @@ struct SignerCheck {
   bool signatureVerifies = false;  // the signer's signature over content verifies
   ChainState chain = ChainState::kNotChecked;
   std::string signer, issuer;               // simple display names, UTF-8
-  std::optional<DateTimeValue> signingTime;  // local time, from a timestamp or countersignature
+  // Local time, from an RFC 3161 timestamp or a countersignature (timestamped), else the time
+  // the signer itself wrote among its signed attributes.
+  std::optional<DateTimeValue> signingTime;
+  bool timestamped = false;
 };
 
 // Checks the signer of contentInfo (a ContentInfo holding a SignedData) over content: the

@@ -63,12 +63,32 @@ std::optional<DateTimeValue> localTime(const ASN1_TIME* t) {
                       local.tm_min, local.tm_sec);
 }
 
+// The signingTime among the signer's own signed attributes: what the signer claims.
+std::optional<DateTimeValue> claimedTime(PKCS7_SIGNER_INFO* si) {
+  const ASN1_TYPE* time = PKCS7_get_signed_attribute(si, NID_pkcs9_signingTime);
+  if (time == nullptr || (time->type != V_ASN1_UTCTIME && time->type != V_ASN1_GENERALIZEDTIME)) {
+    return std::nullopt;
+  }
+  return localTime(time->value.utctime);
+}
+
+// The first value of an unsigned attribute named by its dotted identifier, which OpenSSL may
+// not know by a NID.
+const ASN1_TYPE* unsignedAttribute(PKCS7_SIGNER_INFO* si, const char* oid) {
+  const OpenSslPtr<ASN1_OBJECT, ASN1_OBJECT_free> object(OBJ_txt2obj(oid, 1));
+  const ASN1_OBJECT* wanted = object.get();
+  STACK_OF(X509_ATTRIBUTE)* attributes = PKCS7_get_attributes(si);
+  for (int i = 0; wanted != nullptr && i < sk_X509_ATTRIBUTE_num(attributes); ++i) {
+    X509_ATTRIBUTE* a = sk_X509_ATTRIBUTE_value(attributes, i);
+    if (OBJ_cmp(X509_ATTRIBUTE_get0_object(a), wanted) == 0) return X509_ATTRIBUTE_get0_type(a, 0);
+  }
+  return nullptr;
+}
+
 // An RFC 3161 timestamp token (a SignedData holding a TSTInfo) in the unsigned attribute
 // 1.3.6.1.4.1.311.3.3.1, or a legacy countersignature's signingTime.
 std::optional<DateTimeValue> signingTime(PKCS7_SIGNER_INFO* si) {
-  const int rfc3161 = OBJ_txt2nid("1.3.6.1.4.1.311.3.3.1");
-  const ASN1_TYPE* token =
-      rfc3161 != NID_undef ? PKCS7_get_attribute(si, rfc3161) : nullptr;
+  const ASN1_TYPE* token = unsignedAttribute(si, "1.3.6.1.4.1.311.3.3.1");
   if (token != nullptr && token->type == V_ASN1_SEQUENCE) {
     const unsigned char* p = token->value.sequence->data;
     const Pkcs7 p7(d2i_PKCS7(nullptr, &p, token->value.sequence->length));
@@ -81,12 +101,7 @@ std::optional<DateTimeValue> signingTime(PKCS7_SIGNER_INFO* si) {
   if (counter != nullptr && counter->type == V_ASN1_SEQUENCE) {
     const unsigned char* p = counter->value.sequence->data;
     const SignerInfo cs(d2i_PKCS7_SIGNER_INFO(nullptr, &p, counter->value.sequence->length));
-    if (cs) {
-      const ASN1_TYPE* time = PKCS7_get_signed_attribute(cs.get(), NID_pkcs9_signingTime);
-      if (time != nullptr && (time->type == V_ASN1_UTCTIME || time->type == V_ASN1_GENERALIZEDTIME)) {
-        return localTime(time->value.utctime);
-      }
-    }
+    if (cs) return claimedTime(cs.get());
   }
   return std::nullopt;
 }
@@ -126,6 +141,8 @@ SignerCheck checkSigner(std::span<const uint8_t> contentInfo, std::span<const ui
   out.signer = displayName(X509_get_subject_name(signer));
   out.issuer = displayName(X509_get_issuer_name(signer));
   out.signingTime = signingTime(si);
+  out.timestamped = out.signingTime.has_value();
+  if (!out.signingTime) out.signingTime = claimedTime(si);
 
   // The chain is checked apart, against the user's roots only.
   const Bio data(BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));

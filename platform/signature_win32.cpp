@@ -110,6 +110,21 @@ std::optional<DateTimeValue> genTime(const std::vector<BYTE>& tst) {
   return localTime(utc);
 }
 
+// The signingTime among signed attributes: what their signer claims.
+std::optional<DateTimeValue> claimedTime(const CRYPT_ATTRIBUTES& attributes) {
+  for (DWORD j = 0; j < attributes.cAttr; ++j) {
+    const CRYPT_ATTRIBUTE& t = attributes.rgAttr[j];
+    if (std::string(t.pszObjId) != szOID_RSA_signingTime || t.cValue == 0) continue;
+    FILETIME utc;
+    DWORD timeSize = sizeof utc;
+    if (CryptDecodeObject(kEncoding, szOID_RSA_signingTime, t.rgValue[0].pbData,
+                          t.rgValue[0].cbData, 0, &utc, &timeSize)) {
+      return localTime(utc);
+    }
+  }
+  return std::nullopt;
+}
+
 // From an RFC 3161 timestamp token (unsigned attribute 1.3.6.1.4.1.311.3.3.1) or a legacy
 // countersignature's signingTime.
 std::optional<DateTimeValue> signingTime(HCRYPTMSG msg) {
@@ -134,16 +149,7 @@ std::optional<DateTimeValue> signingTime(HCRYPTMSG msg) {
         continue;
       }
       const auto* signer = reinterpret_cast<const CMSG_SIGNER_INFO*>(info.data());
-      for (DWORD j = 0; j < signer->AuthAttrs.cAttr; ++j) {
-        const CRYPT_ATTRIBUTE& t = signer->AuthAttrs.rgAttr[j];
-        if (std::string(t.pszObjId) != szOID_RSA_signingTime || t.cValue == 0) continue;
-        FILETIME utc;
-        DWORD timeSize = sizeof utc;
-        if (CryptDecodeObject(kEncoding, szOID_RSA_signingTime, t.rgValue[0].pbData,
-                              t.rgValue[0].cbData, 0, &utc, &timeSize)) {
-          return localTime(utc);
-        }
-      }
+      if (std::optional<DateTimeValue> t = claimedTime(signer->AuthAttrs)) return t;
     }
   }
   return std::nullopt;
@@ -187,6 +193,11 @@ SignerCheck checkSigner(std::span<const uint8_t> contentInfo, std::span<const ui
   out.signer = certificateName(cert.get(), 0);
   out.issuer = certificateName(cert.get(), CERT_NAME_ISSUER_FLAG);
   out.signingTime = signingTime(msg.get());
+  out.timestamped = out.signingTime.has_value();
+  if (!out.signingTime) {
+    const std::vector<BYTE> own = messageParam(msg.get(), CMSG_SIGNER_AUTH_ATTR_PARAM);
+    if (!own.empty()) out.signingTime = claimedTime(*reinterpret_cast<const CRYPT_ATTRIBUTES*>(own.data()));
+  }
   // The message hashes its SpcIndirectDataContent's value, as Authenticode signs it.
   out.signatureVerifies = CryptMsgControl(msg.get(), 0, CMSG_CTRL_VERIFY_SIGNATURE,
                                           cert.get()->pCertInfo) != FALSE;

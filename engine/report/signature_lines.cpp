@@ -18,7 +18,10 @@ Text signatureLines(const std::vector<SignatureFacts>& facts) {
       line += "）";
     }
     out += fromUtf8(line) + "\r\n";
-    if (f.signingTime) out += fromUtf8("签名时间：") + dateTimeToText(*f.signingTime) + "\r\n";
+    if (f.signingTime) {
+      out += fromUtf8("签名时间：") + dateTimeToText(*f.signingTime);
+      out += f.timestamped ? "\r\n" : fromUtf8(" （签名者自述，无时间戳）") + "\r\n";
+    }
   }
   return out;
 }

@@ -54,6 +54,7 @@ SignatureFacts judgeOne(const AuthenticodeFile& file, const AuthenticodeSignatur
   f.signer = signer.signer;
   f.issuer = signer.issuer;
   f.signingTime = signer.signingTime;
+  f.timestamped = signer.timestamped;
   const Bytes* ours = sig.algorithm ? file.digest(*sig.algorithm) : nullptr;
   if (!signer.decoded || !signer.signatureVerifies) {
     f.verdict = SignatureVerdict::kInvalid;

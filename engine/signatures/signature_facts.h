@@ -31,6 +31,7 @@ struct SignatureFacts {
   std::string signer, issuer;  // UTF-8; empty when unknown
   std::string algorithm;       // "SHA256", ...; empty when unknown
   std::optional<DateTimeValue> signingTime;
+  bool timestamped = false;  // signingTime comes from a timestamp, not from the signer's claim
 };
 
 // The facts of each signature of file (at least one item: a file without any is kUnsigned).
