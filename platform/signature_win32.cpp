@@ -69,36 +69,71 @@ std::optional<DateTimeValue> localTime(const FILETIME& utc) {
   return makeDateTime(t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
 }
 
-// The genTime of a TSTInfo: SEQUENCE { version, policy, messageImprint, serialNumber,
-// genTime GeneralizedTime "YYYYMMDDHHMMSS[.f]Z", ... }.
-std::optional<DateTimeValue> genTime(const std::vector<BYTE>& tst) {
-  size_t at = 0;
-  auto header = [&](uint8_t& tag, size_t& length) {
-    if (tst.size() - at < 2) return false;
-    tag = tst[at++];
-    length = tst[at++];
+// A cursor over DER elements, for the few fields of a timestamp token read here: every length is
+// checked against what encloses it.
+class DerCursor {
+ public:
+  DerCursor(const BYTE* data, size_t size) : data_(data), size_(size) {}
+  // Takes the next element; its tag and value, or false at the end or on a bad length.
+  bool next(uint8_t& tag, DerCursor& value) {
+    if (size_ - at_ < 2) return false;
+    tag = data_[at_++];
+    size_t length = data_[at_++];
     if (length & 0x80) {
       const size_t bytes = length & 0x7F;
-      if (bytes == 0 || bytes > 4 || tst.size() - at < bytes) return false;
+      if (bytes == 0 || bytes > 4 || size_ - at_ < bytes) return false;
       length = 0;
-      for (size_t i = 0; i < bytes; ++i) length = (length << 8) | tst[at++];
+      for (size_t i = 0; i < bytes; ++i) length = (length << 8) | data_[at_++];
     }
-    return length <= tst.size() - at;
-  };
-  uint8_t tag = 0;
-  size_t length = 0;
-  if (!header(tag, length) || tag != 0x30) return std::nullopt;
-  for (int field = 0; field < 4; ++field) {
-    if (!header(tag, length)) return std::nullopt;
-    at += length;
+    if (length > size_ - at_) return false;
+    value = DerCursor(data_ + at_, length);
+    at_ += length;
+    return true;
   }
-  if (!header(tag, length) || tag != 0x18 || length < 15) return std::nullopt;
-  const std::string text(tst.begin() + at, tst.begin() + at + length);
-  SYSTEMTIME t{};
-  auto digits = [&](size_t from, size_t n) { return static_cast<WORD>(std::stoi(text.substr(from, n))); };
+  // The value of the next element when it has this tag.
+  bool enter(uint8_t wanted, DerCursor& value) {
+    uint8_t tag = 0;
+    return next(tag, value) && tag == wanted;
+  }
+  bool skip(int n) {
+    uint8_t tag = 0;
+    DerCursor ignored(nullptr, 0);
+    for (int i = 0; i < n; ++i) {
+      if (!next(tag, ignored)) return false;
+    }
+    return true;
+  }
+  std::string text() const { return std::string(reinterpret_cast<const char*>(data_), size_); }
+
+ private:
+  const BYTE* data_;
+  size_t size_;
+  size_t at_ = 0;
+};
+
+// The genTime of an RFC 3161 token: ContentInfo { OID, [0] SignedData { version,
+// digestAlgorithms, encapContentInfo { OID, [0] OCTET STRING TSTInfo } ... } }, and
+// TSTInfo { version, policy, messageImprint, serialNumber, genTime "YYYYMMDDHHMMSS[.f]Z" ... }.
+std::optional<DateTimeValue> genTime(const BYTE* token, size_t size) {
+  DerCursor top(token, size), info(nullptr, 0), wrapped(nullptr, 0), signedData(nullptr, 0),
+      encapsulated(nullptr, 0), explicitContent(nullptr, 0), octets(nullptr, 0), tst(nullptr, 0),
+      time(nullptr, 0);
+  if (!top.enter(0x30, info) || !info.skip(1) || !info.enter(0xA0, wrapped) ||
+      !wrapped.enter(0x30, signedData) || !signedData.skip(2) ||
+      !signedData.enter(0x30, encapsulated) || !encapsulated.skip(1) ||
+      !encapsulated.enter(0xA0, explicitContent) || !explicitContent.enter(0x04, octets) ||
+      !octets.enter(0x30, tst) || !tst.skip(4) || !tst.enter(0x18, time)) {
+    return std::nullopt;
+  }
+  const std::string text = time.text();
+  if (text.size() < 15) return std::nullopt;
   for (size_t i = 0; i < 14; ++i) {
     if (text[i] < '0' || text[i] > '9') return std::nullopt;
   }
+  auto digits = [&](size_t from, size_t n) {
+    return static_cast<WORD>(std::stoi(text.substr(from, n)));
+  };
+  SYSTEMTIME t{};
   t.wYear = digits(0, 4);
   t.wMonth = digits(4, 2);
   t.wDay = digits(6, 2);
@@ -136,8 +171,7 @@ std::optional<DateTimeValue> signingTime(HCRYPTMSG msg) {
     if (a.cValue == 0) continue;
     const CRYPT_ATTR_BLOB& v = a.rgValue[0];
     if (std::string(a.pszObjId) == "1.3.6.1.4.1.311.3.3.1") {
-      const CryptMessage token = decodeMessage(v.pbData, v.cbData);
-      if (token) return genTime(messageParam(token.get(), CMSG_CONTENT_PARAM));
+      if (std::optional<DateTimeValue> t = genTime(v.pbData, v.cbData)) return t;
     } else if (std::string(a.pszObjId) == szOID_RSA_counterSign) {
       DWORD size = 0;
       if (!CryptDecodeObject(kEncoding, PKCS7_SIGNER_INFO, v.pbData, v.cbData, 0, nullptr, &size)) {

@@ -6,9 +6,10 @@
 # osslsigncode and openssl say of them. A part that cannot be made is left out and named in
 # $1/skipped, which the tests read to skip what it needs with that reason.
 set -u
-out=$1 images=$2 cache=$3
+out=$1 images=$(realpath "$2") cache=$3
 rm -rf "$out"
 mkdir -p "$out" "$cache"
+cache=$(realpath "$cache")
 cd "$out" || exit 1
 skip() { echo "$*" >>skipped; }
 
@@ -45,6 +46,9 @@ cp "$base" unsigned.exe
 sign sha256.exe "$base" -h sha256
 sign sha1.exe "$images/pe32plus_fixed_only.exe" -h sha1
 sign nested.exe sha256.exe -nest -h sha1
+for made in sha256.exe sha1.exe nested.exe; do
+  [ -f $made ] || { echo "osslsigncode could not make $made" >&2; exit 1; }
+done
 # 1700000000: 2023-11-14 22:13:20 UTC.
 if sign timestamped.exe "$base" -h sha256 -TSA-certs tsa.pem -TSA-key tsa.key \
   -TSA-time 1700000000 2>/dev/null; then

@@ -221,9 +221,11 @@ std::vector<SignatureFacts> judge(const std::string& name, const std::string& ro
 
 // The verdict of an intact signature by the test's own root: OpenSSL checks the chain only
 // against the roots given; WinVerifyTrust under Wine calls a SHA-256 chain to an unknown root
-// valid (see the notes on Wine), a SHA-1 one untrusted, as Windows calls both.
-bool intactVerdict(SignatureVerdict v) {
+// valid (see the notes on Wine), a SHA-1 one untrusted, as Windows calls both. WinVerifyTrust
+// speaks of the first signature only: a nested one's chain is not checked on Windows.
+bool intactVerdict(SignatureVerdict v, bool nested = false) {
   if (!kWindows) return v == SignatureVerdict::kValid;
+  if (nested) return v == SignatureVerdict::kChainNotChecked;
   return v == SignatureVerdict::kValid || v == SignatureVerdict::kUntrusted;
 }
 
@@ -255,7 +257,7 @@ TEST(SignedFileTest, MadeFixtures) {
       if (c.changed) {
         EXPECT_EQ(facts[i].verdict, SignatureVerdict::kModified);
       } else {
-        EXPECT_TRUE(intactVerdict(facts[i].verdict)) << static_cast<int>(facts[i].verdict);
+        EXPECT_TRUE(intactVerdict(facts[i].verdict, i > 0)) << static_cast<int>(facts[i].verdict);
       }
     }
   }
