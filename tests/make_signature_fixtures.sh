@@ -3,13 +3,16 @@
 # in folder $2: a root made for the test, a code-signing certificate under it (its name in
 # Chinese) and a timestamping one; signed copies by osslsigncode; and the signed EFI images of
 # two Debian packages, downloaded (not installed) and cached in folder $3, with what
-# osslsigncode and openssl say of them. A part that cannot be made is left out and named in
+# osslsigncode and openssl say of them ($3 "-": none). A part that cannot be made is left out and named in
 # $1/skipped, which the tests read to skip what it needs with that reason.
 set -u
 out=$1 images=$(realpath "$2") cache=$3
 rm -rf "$out"
-mkdir -p "$out" "$cache"
-cache=$(realpath "$cache")
+mkdir -p "$out"
+if [ "$cache" != - ]; then
+  mkdir -p "$cache"
+  cache=$(realpath "$cache")
+fi
 cd "$out" || exit 1
 skip() { echo "$*" >>skipped; }
 
@@ -67,6 +70,10 @@ printf '\x5a' | dd of=changed-checksum.exe bs=1 seek=$((lfanew + 24 + 64)) conv=
 [ "$(cmp changed-inside.exe sha256.exe | wc -l)" = 1 ] || skip "changed-inside: the byte was not changed"
 
 # Real files signed by others.
+if [ "$cache" = - ]; then
+  skip "debian: not asked for"
+  exit 0
+fi
 if ! ls "$cache"/shim-signed_*.deb "$cache"/grub-efi-amd64-signed_*.deb >/dev/null 2>&1; then
   (cd "$cache" && timeout 120 apt-get download shim-signed grub-efi-amd64-signed >/dev/null 2>&1)
 fi
