@@ -1,6 +1,7 @@
 // The main window's system-menu items besides verifying lists: comparing a checksum with the
 // report, writing a checksum list of the last run, and the checkable items that add the SHA-256
-// and SHA-512 lines and turn dropped folders into the files below them.
+// and SHA-512 lines and a program's signature lines, and turn dropped folders into the files
+// below them.
 #include <algorithm>
 #include <chrono>
 
@@ -22,6 +23,7 @@ constexpr UINT kWriteListCommand = 0x0A30;
 constexpr UINT kSha256Command = 0x0A40;
 constexpr UINT kSha512Command = 0x0A50;
 constexpr UINT kExpandFoldersCommand = 0x0A60;
+constexpr UINT kSignatureCommand = 0x0A70;
 
 std::string utf8Of(const std::wstring& wide) {
   return utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
@@ -43,7 +45,9 @@ LPARAM listCounts(const ListOfRunOutcome& outcome) {
 }  // namespace
 
 bool MainWindow::menuOptionChecked(OptionBox box) const {
-  return (box == OptionBox::kSha256 || box == OptionBox::kSha512) && boxes_->checked(box);
+  return (box == OptionBox::kSha256 || box == OptionBox::kSha512 ||
+          box == OptionBox::kSignature) &&
+         boxes_->checked(box);
 }
 
 void MainWindow::addMenuItems() {
@@ -53,6 +57,7 @@ void MainWindow::addMenuItems() {
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kSha256Command, "SHA256");
   AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kSha512Command, "SHA512");
+  AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kSignatureCommand, fromUtf8("数字签名").c_str());
   AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kExpandFoldersCommand,
               fromUtf8("展开文件夹").c_str());
 }
@@ -70,6 +75,9 @@ bool MainWindow::onMenuCommand(WPARAM command) {
       return true;
     case kSha512Command:
       toggleMenuBox(OptionBox::kSha512, kSha512Command);
+      return true;
+    case kSignatureCommand:
+      toggleMenuBox(OptionBox::kSignature, kSignatureCommand);
       return true;
     case kExpandFoldersCommand:
       toggleMenuOption(expandFolders_, kExpandFoldersCommand);
@@ -93,7 +101,7 @@ void MainWindow::toggleMenuOption(std::atomic<bool>& option, UINT command) {
                 MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-// A run asks the SHA256 and SHA512 items when it needs them, as it asks the option boxes: their
+// A run asks the SHA256, SHA512 and 数字签名 items when it needs them, as it asks the option boxes: their
 // states are kept with the boxes' in the mirror that the worker reads.
 void MainWindow::toggleMenuBox(OptionBox box, UINT command) {
   const bool checked = !boxes_->checked(box);
