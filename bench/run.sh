@@ -78,6 +78,13 @@ medium=("$tmp"/medium/*)
 # The checksum lists of the medium files, with their absolute names, for --check.
 sha256sum "${medium[@]}" >"$tmp/medium.sha256"
 md5sum "${medium[@]}" >"$tmp/medium.md5"
+# A program of the big file's size with an Authenticode signature: a small image with the big
+# file's bytes after its sections, signed by a root made here (as the signature tests do).
+bash tests/make_signature_fixtures.sh "$tmp/signing" fuzz/corpus/pe_version - >/dev/null
+cat fuzz/corpus/pe_version/pe32_chinese.exe "$big" >"$tmp/big-unsigned.exe"
+osslsigncode sign -certs "$tmp/signing/signer-chain.pem" -key "$tmp/signing/signer.key" \
+  -h sha256 -in "$tmp/big-unsigned.exe" -out "$tmp/big-signed.exe" >/dev/null
+rm "$tmp/big-unsigned.exe"
 # Paths in a folder that does not exist.
 mapfile -t missing < <(seq -f "$tmp/missing/m%05g" 1 "$missing_many")
 # The window's lists: the same files as Windows paths (Wine maps / to Z:).
@@ -150,6 +157,12 @@ add md5sum-c md5sum -c "$tmp/medium.md5"
 measure --group g --title "--check of $medium_count files of 1 MiB"
 echo
 
+# Signatures: the Authenticode digest shares the one reading of the file with the others.
+add cli-digests "$cli" "$tmp/big-signed.exe"
+add cli-signature "$cli" --signature "$tmp/big-signed.exe"
+measure --group h --title "signed ${big_mib} MiB program, report with and without --signature"
+echo
+
 add "cli-$missing_few" "$cli" "${missing[@]:0:missing_few}"
 add "cli-$missing_many" "$cli" "${missing[@]}"
 measure --group d --title "console report over missing paths" \
@@ -212,6 +225,7 @@ python3 bench/stats.py table --db "$db" --rss-limit 64 --rss-prefix cli \
   --ratio "f|cli --format / one thread|cli-list|one-thread|-" \
   --ratio "g|cli --check / sha256sum -c|cli-check-sha256|sha256sum-c|0.65" \
   --ratio "g|cli --check / md5sum -c|cli-check-md5|md5sum-c|0.65" \
+  --ratio "h|--signature / digests alone: one reading|cli-signature|cli-digests|1.05" \
   --ratio "e|sumwarden.exe: t($gui_many) / t($gui_few)|window-$gui_many|window-$gui_few|$gui_target" \
   --ratio "e|same, normalised to 10x entries|window-$gui_many|window-$gui_few|12|$gui_scale" \
   --ratio "e|in-process: t($gui_many) / t($gui_few)|inproc-$gui_many|inproc-$gui_few|-" \
