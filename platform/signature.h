@@ -31,7 +31,7 @@ struct SignerCheck {
   bool decoded = false;            // a SignedData with one signer and its certificate
   bool signatureVerifies = false;  // the signer's signature over content verifies
   ChainState chain = ChainState::kNotChecked;
-  std::string signer, issuer;               // simple display names, UTF-8
+  std::string signer, issuer;  // simple display names, UTF-8
   // Local time, from an RFC 3161 timestamp or a countersignature (timestamped), else the time
   // the signer itself wrote among its signed attributes.
   std::optional<DateTimeValue> signingTime;
@@ -47,11 +47,11 @@ SignerCheck checkSigner(std::span<const uint8_t> contentInfo, std::span<const ui
 // system has no such service (POSIX).
 enum class SystemVerdict : uint8_t {
   kValid,
-  kNoSignature,         // none at all
-  kCatalogSigned,       // none embedded, but a system catalog holds the file's hash
-  kBadDigest,           // the file was changed after signing
-  kUntrusted,           // the chain ends in a root the system does not trust
-  kInvalid,             // any other failure
+  kNoSignature,    // none at all
+  kCatalogSigned,  // none embedded, but a system catalog holds the file's hash
+  kBadDigest,      // the file was changed after signing
+  kUntrusted,      // the chain ends in a root the system does not trust
+  kInvalid,        // any other failure
 };
 std::optional<SystemVerdict> systemVerdict(const Text& path);
 

@@ -40,8 +40,8 @@ using Utf8 = OpenSslPtr<unsigned char, freeUtf8>;
 // The simple display name of a certificate's subject or issuer: its common name, else its
 // organisation, else its first organisational unit, else its e-mail address.
 std::string displayName(const X509_NAME* name) {
-  for (int nid : {NID_commonName, NID_organizationName, NID_organizationalUnitName,
-                  NID_pkcs9_emailAddress}) {
+  for (int nid :
+       {NID_commonName, NID_organizationName, NID_organizationalUnitName, NID_pkcs9_emailAddress}) {
     const int at = X509_NAME_get_index_by_NID(name, nid, -1);
     if (at < 0) continue;
     const ASN1_STRING* value = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(name, at));
@@ -146,9 +146,8 @@ SignerCheck checkSigner(std::span<const uint8_t> contentInfo, std::span<const ui
 
   // The chain is checked apart, against the user's roots only.
   const Bio data(BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));
-  out.signatureVerifies =
-      data && PKCS7_verify(p7.get(), nullptr, nullptr, data.get(), nullptr,
-                           PKCS7_NOVERIFY | PKCS7_NOCHAIN | PKCS7_BINARY) == 1;
+  out.signatureVerifies = data && PKCS7_verify(p7.get(), nullptr, nullptr, data.get(), nullptr,
+                                               PKCS7_NOVERIFY | PKCS7_NOCHAIN | PKCS7_BINARY) == 1;
   if (out.signatureVerifies) out.chain = checkChain(signer, p7->d.sign->cert, trust);
   ERR_clear_error();  // what failed is in the result; the thread's queue stays clean
   return out;

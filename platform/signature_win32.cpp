@@ -199,7 +199,8 @@ bool catalogHolds(const std::wstring& path) {
   if (!file) return false;
   BYTE hash[64];
   DWORD size = sizeof hash;
-  if (!CryptCATAdminCalcHashFromFileHandle(reinterpret_cast<HANDLE>(file.get()), &size, hash, 0)) return false;
+  if (!CryptCATAdminCalcHashFromFileHandle(reinterpret_cast<HANDLE>(file.get()), &size, hash, 0))
+    return false;
   HCATINFO info = CryptCATAdminEnumCatalogFromHash(admin.get(), hash, size, 0, nullptr);
   if (info == nullptr) return false;
   CryptCATAdminReleaseCatalogContext(admin.get(), info, 0);
@@ -211,7 +212,8 @@ bool catalogHolds(const std::wstring& path) {
 SignerCheck checkSigner(std::span<const uint8_t> contentInfo, std::span<const uint8_t>,
                         const SignatureTrust&) {
   SignerCheck out;
-  const CryptMessage msg = decodeMessage(contentInfo.data(), static_cast<DWORD>(contentInfo.size()));
+  const CryptMessage msg =
+      decodeMessage(contentInfo.data(), static_cast<DWORD>(contentInfo.size()));
   if (!msg) return out;
   DWORD signers = 0, size = sizeof signers;
   if (!CryptMsgGetParam(msg.get(), CMSG_SIGNER_COUNT_PARAM, 0, &signers, &size) || signers != 1) {
@@ -230,11 +232,12 @@ SignerCheck checkSigner(std::span<const uint8_t> contentInfo, std::span<const ui
   out.timestamped = out.signingTime.has_value();
   if (!out.signingTime) {
     const std::vector<BYTE> own = messageParam(msg.get(), CMSG_SIGNER_AUTH_ATTR_PARAM);
-    if (!own.empty()) out.signingTime = claimedTime(*reinterpret_cast<const CRYPT_ATTRIBUTES*>(own.data()));
+    if (!own.empty())
+      out.signingTime = claimedTime(*reinterpret_cast<const CRYPT_ATTRIBUTES*>(own.data()));
   }
   // The message hashes its SpcIndirectDataContent's value, as Authenticode signs it.
-  out.signatureVerifies = CryptMsgControl(msg.get(), 0, CMSG_CTRL_VERIFY_SIGNATURE,
-                                          cert.get()->pCertInfo) != FALSE;
+  out.signatureVerifies =
+      CryptMsgControl(msg.get(), 0, CMSG_CTRL_VERIFY_SIGNATURE, cert.get()->pCertInfo) != FALSE;
   return out;
 }
 

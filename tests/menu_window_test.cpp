@@ -124,9 +124,10 @@ TEST_F(MenuTest, SignatureItemAddsTheLinesOfPrograms) {
   runOver({a, program});
   const Text withLines = report();
   EXPECT_EQ(withLines.find(digitsBlock(a)), 0u);
-  const Text unsignedLine = u("CRC32：") +
-                            test::digestText(DigestAlgorithm::kCrc32, std::string(image.begin(), image.end())) +
-                            "\r\n" + u("数字签名：无签名\r\n\r\n");
+  const Text unsignedLine =
+      u("CRC32：") +
+      test::digestText(DigestAlgorithm::kCrc32, std::string(image.begin(), image.end())) + "\r\n" +
+      u("数字签名：无签名\r\n\r\n");
   EXPECT_EQ(withLines.size() - withLines.rfind(unsignedLine), unsignedLine.size()) << withLines;
   EXPECT_EQ(withLines.find(u("数字签名")), withLines.rfind(u("数字签名")));
 

@@ -106,8 +106,14 @@ TEST(PeLayoutTest, WhatIsNotAPeImage) {
 }
 
 Bytes entry(uint32_t length, uint16_t type, size_t padTo) {
-  Bytes b = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8), 0, 0, 0, 2,
-             static_cast<uint8_t>(type), 0};
+  Bytes b = {static_cast<uint8_t>(length),
+             static_cast<uint8_t>(length >> 8),
+             0,
+             0,
+             0,
+             2,
+             static_cast<uint8_t>(type),
+             0};
   b.resize(std::max<size_t>(length, 8), 0xAB);
   b.resize(std::max(b.size(), padTo), 0);
   return b;
@@ -197,15 +203,14 @@ std::string fileText(const std::string& path) {
 
 // Skips the test when the fixture script could not make what it needs, with the script's
 // reason; fails when the folder is missing altogether.
-#define SKIP_UNLESS_MADE(key)                                                          \
-  do {                                                                                 \
-    ASSERT_TRUE(std::ifstream(fixture("unsigned.exe")) ||                              \
-                std::ifstream(fixture("skipped")))                                     \
-        << "run the signature_fixtures test first: " << fixtureFolder();               \
-    std::istringstream skipped(fileText(fixture("skipped")));                          \
-    for (std::string line; std::getline(skipped, line);) {                             \
-      if (line.starts_with(key ":") || line.starts_with("all:")) GTEST_SKIP() << line; \
-    }                                                                                  \
+#define SKIP_UNLESS_MADE(key)                                                                \
+  do {                                                                                       \
+    ASSERT_TRUE(std::ifstream(fixture("unsigned.exe")) || std::ifstream(fixture("skipped"))) \
+        << "run the signature_fixtures test first: " << fixtureFolder();                     \
+    std::istringstream skipped(fileText(fixture("skipped")));                                \
+    for (std::string line; std::getline(skipped, line);) {                                   \
+      if (line.starts_with(key ":") || line.starts_with("all:")) GTEST_SKIP() << line;       \
+    }                                                                                        \
   } while (0)
 
 std::vector<SignatureFacts> judge(const std::string& name, const std::string& roots = "") {
@@ -238,10 +243,8 @@ TEST(SignedFileTest, MadeFixtures) {
     bool changed;
   };
   const Case cases[] = {
-      {"sha256.exe", {"SHA256"}, false},
-      {"sha1.exe", {"SHA1"}, false},
-      {"nested.exe", {"SHA256", "SHA1"}, false},
-      {"changed-checksum.exe", {"SHA256"}, false},
+      {"sha256.exe", {"SHA256"}, false},         {"sha1.exe", {"SHA1"}, false},
+      {"nested.exe", {"SHA256", "SHA1"}, false}, {"changed-checksum.exe", {"SHA256"}, false},
       {"changed-inside.exe", {"SHA256"}, true},
   };
   for (const Case& c : cases) {
@@ -359,7 +362,8 @@ TEST(SignedFileTest, ConsoleLines) {
   const std::string cli = test::siblingProgram("sumwarden-cli");
   const std::vector<std::string> options = {"--no-version", "--no-time", "--no-md5", "--no-sha1"};
   std::vector<std::string> args = options;
-  args.insert(args.end(), {"--signature", fixture("timestamped.exe"), text, fixture("unsigned.exe")});
+  args.insert(args.end(),
+              {"--signature", fixture("timestamped.exe"), text, fixture("unsigned.exe")});
   if (!kWindows) args.insert(args.begin(), "--signature-roots=" + fixture("root.pem"));
   const test::CommandResult r = test::runCommand(cli, args);
   EXPECT_EQ(r.exitCode, 0);

@@ -227,9 +227,9 @@ TEST_F(VerifyJobTest, OperationsOfOneEntryInOrder) {
   EXPECT_EQ(
       entry,
       (std::vector<std::string>{
-          "append",  "append",    "append", "append", "ask 2",  "append",             // name..time
-          "ask 3",   "ask 4",     "ask 5",  "ask 7",  "ask 8",  "ask 9",  "timer 50", // pass start
-          "timer 0", "bar 1 100", "ask 3",  "ask 4",  "ask 5",  "ask 7",  "ask 8",    // pass end
+          "append",  "append",    "append", "append", "ask 2",  "append",              // name..time
+          "ask 3",   "ask 4",     "ask 5",  "ask 7",  "ask 8",  "ask 9",  "timer 50",  // pass start
+          "timer 0", "bar 1 100", "ask 3",  "ask 4",  "ask 5",  "ask 7",  "ask 8",     // pass end
           "ask 6",   "ask 3",     "append", "ask 4",  "append", "ask 5",  "append",
           "ask 7",   "ask 8",     "ask 9",  "append"}));
 }

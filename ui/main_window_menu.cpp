@@ -45,8 +45,7 @@ LPARAM listCounts(const ListOfRunOutcome& outcome) {
 }  // namespace
 
 bool MainWindow::menuOptionChecked(OptionBox box) const {
-  return (box == OptionBox::kSha256 || box == OptionBox::kSha512 ||
-          box == OptionBox::kSignature) &&
+  return (box == OptionBox::kSha256 || box == OptionBox::kSha512 || box == OptionBox::kSignature) &&
          boxes_->checked(box);
 }
 
@@ -101,8 +100,8 @@ void MainWindow::toggleMenuOption(std::atomic<bool>& option, UINT command) {
                 MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-// A run asks the SHA256, SHA512 and 数字签名 items when it needs them, as it asks the option boxes: their
-// states are kept with the boxes' in the mirror that the worker reads.
+// A run asks the SHA256, SHA512 and 数字签名 items when it needs them, as it asks the option boxes:
+// their states are kept with the boxes' in the mirror that the worker reads.
 void MainWindow::toggleMenuBox(OptionBox box, UINT command) {
   const bool checked = !boxes_->checked(box);
   boxes_->set(box, checked);

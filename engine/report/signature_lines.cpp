@@ -6,9 +6,8 @@
 namespace sw {
 
 Text signatureLines(const std::vector<SignatureFacts>& facts) {
-  static constexpr const char* kVerdicts[] = {"有效",         "文件已被修改", "签名无效",
-                                              "不受信任",     "未检查证书链", "无签名",
-                                              "无内嵌签名"};
+  static constexpr const char* kVerdicts[] = {
+      "有效", "文件已被修改", "签名无效", "不受信任", "未检查证书链", "无签名", "无内嵌签名"};
   Text out;
   for (const SignatureFacts& f : facts) {
     std::string line = std::string("数字签名：") + kVerdicts[static_cast<size_t>(f.verdict)];

@@ -46,12 +46,14 @@ void AuthenticodeDigest::update(std::span<const uint8_t> data) {
       return;
     }
     if (position_ < next->begin) {
-      const size_t before = static_cast<size_t>(std::min<uint64_t>(next->begin - position_, data.size()));
+      const size_t before =
+          static_cast<size_t>(std::min<uint64_t>(next->begin - position_, data.size()));
       feed(data.first(before));
       position_ += before;
       data = data.subspan(before);
     } else {
-      const size_t inside = static_cast<size_t>(std::min<uint64_t>(next->end - position_, data.size()));
+      const size_t inside =
+          static_cast<size_t>(std::min<uint64_t>(next->end - position_, data.size()));
       position_ += inside;
       data = data.subspan(inside);
     }

@@ -83,10 +83,10 @@ CertificateTable walkCertificateTable(std::span<const uint8_t> table) {
       out.damaged = true;
       break;
     }
-    out.entries.push_back({.revision = static_cast<uint16_t>(table[at + 4] | (table[at + 5] << 8)),
-                           .type = static_cast<uint16_t>(table[at + 6] | (table[at + 7] << 8)),
-                           .content = table.subspan(at + kWinCertificateHeader,
-                                                    length - kWinCertificateHeader)});
+    out.entries.push_back(
+        {.revision = static_cast<uint16_t>(table[at + 4] | (table[at + 5] << 8)),
+         .type = static_cast<uint16_t>(table[at + 6] | (table[at + 7] << 8)),
+         .content = table.subspan(at + kWinCertificateHeader, length - kWinCertificateHeader)});
     // Entries start on 8-byte boundaries; the padding of the last one may be missing.
     const size_t padded = (size_t{length} + 7) & ~size_t{7};
     if (padded >= table.size() - at) break;

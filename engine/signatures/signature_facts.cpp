@@ -93,7 +93,8 @@ std::vector<SignatureFacts> judgeSignatures(const AuthenticodeFile& file,
   if (table.damaged) out.push_back(verdictOnly(SignatureVerdict::kInvalid));
   if (out.empty()) {
     const bool catalog = systemSays == SystemVerdict::kCatalogSigned;
-    out.push_back(verdictOnly(catalog ? SignatureVerdict::kCatalogOnly : SignatureVerdict::kUnsigned));
+    out.push_back(
+        verdictOnly(catalog ? SignatureVerdict::kCatalogOnly : SignatureVerdict::kUnsigned));
   }
   return out;
 }

@@ -14,8 +14,8 @@ struct Element {
   std::span<const uint8_t> whole;
 };
 
-constexpr uint8_t kInteger = 0x02, kOctetString = 0x04, kOid = 0x06, kSequence = 0x30,
-                  kSet = 0x31, kContext0 = 0xA0, kContext1 = 0xA1;
+constexpr uint8_t kInteger = 0x02, kOctetString = 0x04, kOid = 0x06, kSequence = 0x30, kSet = 0x31,
+                  kContext0 = 0xA0, kContext1 = 0xA1;
 
 // Reads the elements of a value in order. Only the definite lengths of DER are taken; a
 // long-form length of more than four bytes or one past the enclosing value ends the reading.
@@ -60,10 +60,12 @@ class DerReader {
 
 template <size_t N>
 bool isOid(const Element& e, const std::array<uint8_t, N>& oid) {
-  return e.tag == kOid && e.value.size() == N && std::equal(oid.begin(), oid.end(), e.value.begin());
+  return e.tag == kOid && e.value.size() == N &&
+         std::equal(oid.begin(), oid.end(), e.value.begin());
 }
 
-constexpr std::array<uint8_t, 9> kSignedDataOid{0x2A, 0x86, 0x48, 0x86, 0xF7, 0x0D, 0x01, 0x07, 0x02};
+constexpr std::array<uint8_t, 9> kSignedDataOid{0x2A, 0x86, 0x48, 0x86, 0xF7,
+                                                0x0D, 0x01, 0x07, 0x02};
 constexpr std::array<uint8_t, 10> kIndirectDataOid{0x2B, 0x06, 0x01, 0x04, 0x01,
                                                    0x82, 0x37, 0x02, 0x01, 0x04};
 constexpr std::array<uint8_t, 10> kNestedSignatureOid{0x2B, 0x06, 0x01, 0x04, 0x01,
