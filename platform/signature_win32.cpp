@@ -36,6 +36,23 @@ using CertStore = UniqueHandle<CryptTraits<HCERTSTORE, &closeStore>>;
 using Certificate = UniqueHandle<CryptTraits<PCCERT_CONTEXT, &CertFreeCertificateContext>>;
 using CatalogAdmin = UniqueHandle<CryptTraits<HCATADMIN, &releaseCatalogAdmin>>;
 
+// A catalog that the catalog administrator found; released through that administrator, which
+// must outlive it.
+class CatalogInfo {
+ public:
+  CatalogInfo(HCATADMIN admin, HCATINFO info) : admin_(admin), info_(info) {}
+  ~CatalogInfo() {
+    if (info_ != nullptr) CryptCATAdminReleaseCatalogContext(admin_, info_, 0);
+  }
+  CatalogInfo(const CatalogInfo&) = delete;
+  CatalogInfo& operator=(const CatalogInfo&) = delete;
+  explicit operator bool() const { return info_ != nullptr; }
+
+ private:
+  HCATADMIN admin_;
+  HCATINFO info_;
+};
+
 CryptMessage decodeMessage(const BYTE* data, DWORD size) {
   CryptMessage msg(CryptMsgOpenToDecode(kEncoding, 0, 0, 0, nullptr, nullptr));
   if (msg && !CryptMsgUpdate(msg.get(), data, size, TRUE)) return CryptMessage();
@@ -201,10 +218,9 @@ bool catalogHolds(const std::wstring& path) {
   DWORD size = sizeof hash;
   if (!CryptCATAdminCalcHashFromFileHandle(reinterpret_cast<HANDLE>(file.get()), &size, hash, 0))
     return false;
-  HCATINFO info = CryptCATAdminEnumCatalogFromHash(admin.get(), hash, size, 0, nullptr);
-  if (info == nullptr) return false;
-  CryptCATAdminReleaseCatalogContext(admin.get(), info, 0);
-  return true;
+  const CatalogInfo catalog(admin.get(),
+                            CryptCATAdminEnumCatalogFromHash(admin.get(), hash, size, 0, nullptr));
+  return static_cast<bool>(catalog);
 }
 
 }  // namespace
