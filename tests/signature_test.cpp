@@ -105,17 +105,13 @@ TEST(PeLayoutTest, WhatIsNotAPeImage) {
   EXPECT_FALSE(readPeLayout(std::span<const uint8_t>()));
 }
 
+// A WIN_CERTIFICATE of length bytes (its header included; 0xAB after it), padded to padTo.
 Bytes entry(uint32_t length, uint16_t type, size_t padTo) {
-  Bytes b = {static_cast<uint8_t>(length),
-             static_cast<uint8_t>(length >> 8),
-             0,
-             0,
-             0,
-             2,
-             static_cast<uint8_t>(type),
-             0};
-  b.resize(std::max<size_t>(length, 8), 0xAB);
-  b.resize(std::max(b.size(), padTo), 0);
+  Bytes b(std::max<size_t>({length, 8, padTo}), 0);
+  std::fill(b.begin() + 8, b.begin() + std::max<size_t>(length, 8), 0xAB);
+  test::put32(b, 0, length);
+  test::put16(b, 4, 0x0200);
+  test::put16(b, 6, type);
   return b;
 }
 

@@ -93,12 +93,17 @@ std::string oidText(std::span<const uint8_t> v) {
     if (arc > (UINT64_MAX >> 7)) return "?";
     arc = (arc << 7) | (b & 0x7F);
     if (b & 0x80) continue;
+    // Built by appending: "." + text makes GCC 12 at -O3 warn of an overlapping copy that
+    // cannot happen (-Wrestrict).
     if (first) {
       const uint64_t top = arc < 40 ? 0 : arc < 80 ? 1 : 2;
-      out = std::to_string(top) + "." + std::to_string(arc - top * 40);
+      out.append(std::to_string(top));
+      out.push_back('.');
+      out.append(std::to_string(arc - top * 40));
       first = false;
     } else {
-      out += "." + std::to_string(arc);
+      out.push_back('.');
+      out.append(std::to_string(arc));
     }
     arc = 0;
   }
