@@ -6,6 +6,7 @@
 #include "platform/code_page.h"
 #include "platform/win32_handles.h"
 #include "ui/main_window.h"
+#include "worker/worker_threads.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // Window and drag-and-drop support on the thread that owns the window; it ends last, after
@@ -15,7 +16,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   sw::labels();
 
   std::unique_ptr<sw::MainWindow> window =
-      sw::MainWindow::create(instance, sw::systemSeams(), /*quitOnDestroy=*/true);
+      sw::MainWindow::create(instance, sw::systemSeams(instance), /*quitOnDestroy=*/true);
   if (!window) return 1;
   // The command line, read wide (WinMain's ANSI one loses names outside the code page), once
   // the window is shown: a checksum list opens its verification window in front, other paths
@@ -25,11 +26,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) window->dispatch(message);
 
-  // Closing the window stopped the worker and those of the verification windows; give them a
-  // moment to unwind. One stuck in a read that will not return is not waited for: the process
-  // ends without running any clean-up that such a thread could hold up.
-  if (!window->waitForWorker(sw::MainWindow::kWorkerEndWait)) {
-    TerminateProcess(GetCurrentProcess(), 0);
-  }
+  // Closing the window stopped the worker and those of the verification windows; they get
+  // their moment to unwind. One stuck in a read that will not return is not waited for: the
+  // process ends without running any clean-up that such a thread could hold up.
+  if (!sw::waitForWorkers(sw::kWorkerEndWait)) TerminateProcess(GetCurrentProcess(), 0);
   return 0;
 }

@@ -12,12 +12,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/report/labels.h"
 #include "platform/code_page.h"
+#include "platform/win32_command_line.h"
 #include "platform/win32_handles.h"
 
 namespace {
@@ -76,14 +78,13 @@ sw::Text captionOf(HWND window) {
 }  // namespace
 
 int main() {
-  int argc = 0;
-  const sw::LocalMemory arguments(CommandLineToArgvW(GetCommandLineW(), &argc));
-  if (!arguments || argc != 3) {
+  const std::optional<std::vector<std::wstring>> arguments =
+      sw::splitCommandLine(GetCommandLineW());
+  if (!arguments || arguments->size() != 2) {
     std::fprintf(stderr, "usage: caption_wait FOLDER PROGRAM\n");
     return 2;
   }
-  const auto* argv = static_cast<wchar_t* const*>(arguments.get());
-  const std::wstring folder = argv[1], program = argv[2];
+  const std::wstring folder = (*arguments)[0], program = (*arguments)[1];
   sw::initCodePage();
   sw::labels();
 

@@ -47,7 +47,7 @@ build_or_show() {
 }
 cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release -DSW_BUILD_TESTS=OFF \
   -DSW_BUILD_BENCH=ON -DSW_WERROR=OFF >/dev/null
-build_or_show build/bench-native sumwarden-cli crc32_bench list_bench
+build_or_show build/bench-native sumwarden-cli crc32_bench digest_bench list_bench
 cmake -S . -B build/bench-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DSW_BUILD_TESTS=OFF -DSW_BUILD_BENCH=ON -DSW_WERROR=OFF >/dev/null
 build_or_show build/bench-windows window_bench caption_wait sumwarden
@@ -193,6 +193,10 @@ echo
 
 echo "== crc32_bench"
 build/bench-native/bin/crc32_bench 3
+echo
+
+echo "== digest_bench"
+build/bench-native/bin/digest_bench 3
 echo
 
 # The window: the run over 1,000 files within 2.5 s, and 5 times as many files within 5.5 times

@@ -1,11 +1,9 @@
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include "base/utf.h"
 #include "cli/arguments.h"
 #include "platform/code_page.h"
-#include "platform/win32_handles.h"
+#include "platform/win32_command_line.h"
 #include "platform/win32_paths.h"
 
 namespace sw {
@@ -14,15 +12,12 @@ namespace sw {
 // lost; it serves only when the wide command line cannot be had.
 std::vector<NamedPath> commandArguments(int argc, char** argv) {
   std::vector<NamedPath> args;
-  int count = 0;
-  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  const LocalMemory owned(reinterpret_cast<HLOCAL>(wide));
-  if (wide == nullptr) {
+  const std::optional<std::vector<std::wstring>> wide = splitCommandLine(GetCommandLineW());
+  if (!wide) {
     for (int i = 1; i < argc; ++i) args.push_back({argv[i], toUtf8(argv[i])});
     return args;
   }
-  for (int i = 1; i < count; ++i) {
-    const std::wstring arg = wide[i];
+  for (const std::wstring& arg : *wide) {
     args.push_back({ansiPathFor(arg), utf16ToUtf8(std::u16string(arg.begin(), arg.end()))});
   }
   return args;

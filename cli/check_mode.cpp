@@ -46,10 +46,10 @@ class ConsoleSink : public CheckSink {
  public:
   ConsoleSink(std::FILE* out, bool quiet, StopMark& stop) : out_(out), quiet_(quiet), stop_(stop) {}
 
-  void entryChecked(size_t, const ChecksumEntry&, const Text& shownName,
+  void entryChecked(size_t, const ChecksumEntry&, const WrittenName& name,
                     CheckResult result) override {
     if (quiet_ && result == CheckResult::kMatch) return;
-    line_ = checkLine(shownName, result);
+    line_ = checkLine(name.inCodePage(), result);
     line_ += textLineEnd();
     note(writeStream(out_, line_));
   }
@@ -127,7 +127,7 @@ int runCheckMode(const std::vector<NamedPath>& given, const char* usage) {
   std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
   StopMark stop;
   ConsoleSink sink(stdout, args.quiet, stop);
-  ParallelHasher hasher;
+  SequenceHasher hasher;
   CheckCounts counts;
   bool listFailed = false;
   for (const Text& list : args.lists) {

@@ -7,30 +7,11 @@
 namespace sw {
 namespace {
 
-// Receives the files' digests in list order and writes their lines.
-class ListWriter : public FileBatch {
+// Writes each file's line as its digest comes, in list order.
+class ListWriter {
  public:
   ListWriter(ListFormat format, const std::vector<NamedPath>& files, std::FILE* out, StopMark& stop)
-      : format_(format), files_(files), out_(out), stop_(stop) {}
-
-  size_t count() const override { return files_.size(); }
-  const Text& path(size_t i) const override { return files_[i].path; }
-  DigestSet algorithms(size_t) const override { return {algorithm_}; }
-
-  bool take(size_t i, const FileHash& hash) override {
-    const Text& path = files_[i].path;
-    if (hash.readError != 0) {
-      return skip("cannot read " + path + ": " + systemErrorText(hash.readError));
-    }
-    const Bytes& value = hash.value(algorithm_);
-    if (value.empty()) {
-      return skip("cannot compute the " + std::string(digestRow(algorithm_).name) + " digest of " +
-                  path);
-    }
-    const std::optional<std::string> line = listLine(format_, files_[i].utf8, value, style_);
-    if (!line) return skip(path + ": this list format cannot hold the name");
-    return write(*line);
-  }
+      : writer_(format, listStyle()), files_(files), out_(out), stop_(stop) {}
 
   bool write(std::string_view text) {
     outcome.writeError = writeStream(out_, text);
@@ -39,19 +20,44 @@ class ListWriter : public FileBatch {
     return false;
   }
 
+  void writeAll(int threads) {
+    if (!write(writer_.header())) return;
+    size_t given = 0, taken = 0;
+    const auto next = [&]() -> std::optional<SequenceHasher::Request> {
+      if (given == files_.size()) return std::nullopt;
+      return SequenceHasher::Request{files_[given++].path, {writer_.algorithm()}};
+    };
+    const auto done = [&](FileHash&& hash) { take(files_[taken++], hash); };
+    // One file alone is hashed on this thread, which starts no pool for it.
+    SequenceHasher(files_.size() <= 1 ? 1 : threads).hashAll(next, done, stop_);
+  }
+
   ListOutcome outcome;
 
  private:
-  // An entry without a line: why, on stderr.
-  bool skip(const Text& message) {
-    std::fputs(("sumwarden-cli: " + message + "\n").c_str(), stderr);
-    ++outcome.unwritten;
-    return true;
+  void take(const NamedPath& file, const FileHash& hash) {
+    if (hash.readError != 0) {
+      return skip("cannot read " + file.path + ": " + systemErrorText(hash.readError));
+    }
+    ChecksumListWriter::LeftOut why = ChecksumListWriter::LeftOut::kNone;
+    const std::string line = writer_.line(file.utf8, hash.value(writer_.algorithm()), &why);
+    if (why == ChecksumListWriter::LeftOut::kNoValue) {
+      return skip("cannot compute the " + std::string(digestRow(writer_.algorithm()).name) +
+                  " digest of " + file.path);
+    }
+    if (why == ChecksumListWriter::LeftOut::kName) {
+      return skip(file.path + ": this list format cannot hold the name");
+    }
+    write(line);
   }
 
-  const ListFormat format_;
-  const DigestAlgorithm algorithm_ = listAlgorithm(format_);
-  const ListStyle style_ = listStyle();
+  // An entry without a line: why, on stderr.
+  void skip(const Text& message) {
+    std::fputs(("sumwarden-cli: " + message + "\n").c_str(), stderr);
+    ++outcome.unwritten;
+  }
+
+  ChecksumListWriter writer_;
   const std::vector<NamedPath>& files_;
   std::FILE* out_;
   StopMark& stop_;
@@ -63,7 +69,7 @@ ListOutcome writeChecksumList(ListFormat format, const std::vector<NamedPath>& f
                               std::FILE* out, int threads) {
   StopMark stop;
   ListWriter writer(format, files, out, stop);
-  if (writer.write(listHeader(format, listStyle()))) hashBatch(writer, stop, threads);
+  writer.writeAll(threads);
   if (writer.outcome.writeError == 0) writer.outcome.writeError = flushStream(out);
   return writer.outcome;
 }

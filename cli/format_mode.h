@@ -1,12 +1,13 @@
 // sumwarden-cli --format: a checksum list of files (engine/lists/list_write.h) written to a stream,
-// the files hashed two at a time (engine/hashing/file_batch.h), their lines in the order given.
+// the files hashed two at a time (engine/hashing/file_sequence.h) and their lines written by the
+// engine's list writer, their lines in the order given.
 #pragma once
 
 #include <cstdio>
 #include <vector>
 
 #include "base/sys_error.h"
-#include "engine/hashing/file_batch.h"
+#include "engine/hashing/file_sequence.h"
 #include "engine/lists/list_write.h"
 #include "platform/named_path.h"
 

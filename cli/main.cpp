@@ -1,8 +1,10 @@
 // sumwarden-cli: one run of the job over the paths on the command line, its report on stdout;
 // or, with --format, a checksum list of those files.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,58 +16,78 @@
 #include "engine/hashing/hash_ahead.h"
 #include "engine/report/hashing_pass.h"
 #include "engine/report/labels.h"
+#include "engine/report/report_layout.h"
 #include "engine/report/verify_job.h"
 #include "platform/code_page.h"
 #include "platform/output_file.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: sumwarden-cli [--no-version] [--no-time] [--no-md5] [--no-sha1] [--no-crc32]\n"
-    "                     [--sha256] [--sha512] [--signature] [--signature-roots=PEMFILE]\n"
-    "                     [--lowercase] [-r] [--] PATH...\n"
-    "       sumwarden-cli --format=md5sum|sha1sum|sha256sum|sha512sum|sfv [-r] [--] PATH...\n"
-    "Reports each file's name, path, size, modification time, version fields and its MD5,\n"
-    "SHA-1 and CRC-32 (and SHA-256, SHA-512 and a program's signatures when asked); or,\n"
-    "with --format, writes a checksum list of the files in UTF-8, one line a file that could\n"
-    "be read.\n"
-    "  --signature-roots=PEMFILE  the roots a signature's chain must end in (POSIX)\n"
-    "  -r, --recursive  a folder stands for the files below it, in name order\n"
-    "Exit status: 0 when every file was read, 1 when some could not be read, 2 for a usage\n"
-    "error, 3 when the output could not be written.\n"
-    "\n"
-    "usage: sumwarden-cli -c|--check [--quiet] [--] LIST...\n"
-    "Verifies checksum lists (md5sum style, BSD tags, SFV): one line per entry, its name and\n"
-    "whether the file matches, differs, is missing or cannot be read; --quiet leaves out the\n"
-    "matches. Relative names are found in the list's folder. Exit status: 0 when every entry\n"
-    "matched, 1 when some did not, 2 for a usage error or a list that cannot be read or holds\n"
-    "no checksum line, 3 when the results could not be written.\n";
+// The usage text: the report's digest options and the list formats as the algorithm table
+// (engine/hashing/digests.h) gives them, and the options of the signature lines.
+std::string usageText() {
+  std::string startingOn, startingOff, formats;
+  for (const sw::DigestRow& row : sw::digestRows()) {
+    (sw::lineStartsOff(row.algorithm) ? startingOff : startingOn) +=
+        std::string(" [") + row.consoleOption + "]";
+  }
+  for (const sw::ListFormat format : sw::listFormats()) {
+    if (!formats.empty()) formats += '|';
+    formats += sw::digestRow(format.algorithm).formatName;
+  }
+  return "usage: sumwarden-cli [--no-version] [--no-time]" + startingOn + "\n" +
+         "                    " + startingOff + " [" + sw::kSignatureLines.consoleOption + "]\n" +
+         "                     [--signature-roots=PEMFILE] [--lowercase] [-r] [--] PATH...\n" +
+         "       sumwarden-cli --format=" + formats + " [-r] [--] PATH...\n" +
+         "Reports each file's name, path, size, modification time, version fields and its MD5,\n"
+         "SHA-1 and CRC-32 (and SHA-256, SHA-512 and a program's signatures when asked); or,\n"
+         "with --format, writes a checksum list of the files in UTF-8, one line a file that could\n"
+         "be read.\n"
+         "  --signature-roots=PEMFILE  the roots a signature's chain must end in (POSIX)\n"
+         "  -r, --recursive  a folder stands for the files below it, in name order\n"
+         "Exit status: 0 when every file was read, 1 when some could not be read, 2 for a usage\n"
+         "error, 3 when the output could not be written.\n"
+         "\n"
+         "usage: sumwarden-cli -c|--check [--quiet] [--] LIST...\n"
+         "Verifies checksum lists (md5sum style, BSD tags, SFV): one line per entry, its name and\n"
+         "whether the file matches, differs, is missing or cannot be read; --quiet leaves out the\n"
+         "matches. Relative names are found in the list's folder. Exit status: 0 when every entry\n"
+         "matched, 1 when some did not, 2 for a usage error or a list that cannot be read or holds\n"
+         "no checksum line, 3 when the results could not be written.\n";
+}
 
-// The option boxes: the six described ones start checked, an option clears one; the boxes of
-// SHA-256 and SHA-512 start clear, an option checks one.
+const std::string& usage() {
+  static const std::string text = usageText();
+  return text;
+}
+
+// The option boxes: the six described ones start checked, an option clears one; the boxes of the
+// digest lines that start off start clear, an option checks one.
 struct Flag {
-  const char* name;
+  std::string name;
   sw::OptionBox box;
   bool checks;
 };
-constexpr Flag kFlags[] = {
-    {"--no-version", sw::OptionBox::kVersion, false},
-    {"--no-time", sw::OptionBox::kTime, false},
-    {"--no-md5", sw::OptionBox::kMd5, false},
-    {"--no-sha1", sw::OptionBox::kSha1, false},
-    {"--no-crc32", sw::OptionBox::kCrc32, false},
-    {"--lowercase", sw::OptionBox::kUpperCase, false},
-    {"--sha256", sw::OptionBox::kSha256, true},
-    {"--sha512", sw::OptionBox::kSha512, true},
-    {"--signature", sw::OptionBox::kSignature, true},
-};
+std::vector<Flag> flags() {
+  std::vector<Flag> all = {
+      {"--no-version", sw::OptionBox::kVersion, false},
+      {"--no-time", sw::OptionBox::kTime, false},
+      {"--lowercase", sw::OptionBox::kUpperCase, false},
+  };
+  for (const sw::DigestRow& row : sw::digestRows()) {
+    all.push_back(
+        {row.consoleOption, sw::digestBox(row.algorithm), sw::lineStartsOff(row.algorithm)});
+  }
+  all.push_back({sw::kSignatureLines.consoleOption, sw::kSignatureLines.box, true});
+  return all;
+}
 
 constexpr std::string_view kFormatOption = "--format=";
 constexpr std::string_view kRootsOption = "--signature-roots=";
 
 struct CommandLine {
   std::array<bool, sw::kOptionBoxCount> options{true, true, true, true, true, true};
-  bool reportOption = false;  // one of kFlags was given
+  bool reportOption = false;  // one of flags() was given
   std::optional<sw::ListFormat> format;
   bool recursive = false;
   bool help = false;
@@ -74,7 +96,7 @@ struct CommandLine {
 };
 
 int usageError(const char* message, const std::string& arg) {
-  std::fprintf(stderr, "sumwarden-cli: %s%s\n%s", message, arg.c_str(), kUsage);
+  std::fprintf(stderr, "sumwarden-cli: %s%s\n%s", message, arg.c_str(), usage().c_str());
   return 2;
 }
 
@@ -94,17 +116,16 @@ int parse(const std::vector<sw::NamedPath>& args, CommandLine& cl) {
       cl.recursive = true;
     } else if (arg.starts_with(kRootsOption)) {
       cl.signatureRoots = a.path.substr(kRootsOption.size());
-      cl.options[static_cast<size_t>(sw::OptionBox::kSignature) - 1] = true;
+      cl.options[static_cast<size_t>(sw::kSignatureLines.box) - 1] = true;
       cl.reportOption = true;
     } else if (arg.starts_with(kFormatOption)) {
       cl.format = sw::listFormatNamed(arg.substr(kFormatOption.size()));
       if (!cl.format) return usageError("unknown list format ", a.path);
     } else {
-      const Flag* flag = nullptr;
-      for (const Flag& f : kFlags) {
-        if (arg == f.name) flag = &f;
-      }
-      if (flag == nullptr) return usageError("unknown option ", a.path);
+      static const std::vector<Flag> all = flags();
+      const auto flag =
+          std::find_if(all.begin(), all.end(), [&](const Flag& f) { return arg == f.name; });
+      if (flag == all.end()) return usageError("unknown option ", a.path);
       cl.options[static_cast<size_t>(flag->box) - 1] = flag->checks;
       cl.reportOption = true;
     }
@@ -153,12 +174,12 @@ int main(int argc, char** argv) {
   sw::labels();
   sw::setBinaryStdout();
   const std::vector<sw::NamedPath> args = sw::commandArguments(argc, argv);
-  if (sw::asksForCheckMode(args)) return sw::runCheckMode(args, kUsage);
+  if (sw::asksForCheckMode(args)) return sw::runCheckMode(args, usage().c_str());
 
   CommandLine cl;
   if (const int status = parse(args, cl); status != 0) return status;
   if (cl.help) {
-    sw::SysError error = sw::writeStream(stdout, kUsage);
+    sw::SysError error = sw::writeStream(stdout, usage());
     if (error == 0) error = sw::flushStream(stdout);
     return error == 0 ? 0 : writeFailed("the usage text", error);
   }

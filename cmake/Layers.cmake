@@ -25,6 +25,7 @@ find_package(Threads REQUIRED)
 # base/: shared types and pure operations; nothing below it.
 sw_layer(sw_base base
   base/date_time.cpp
+  base/hex.cpp
   base/text.cpp
   base/utf.cpp
 )
@@ -36,8 +37,8 @@ foreach(part IN ITEMS code_page digest file_handle file_info folder_list input_f
   list(APPEND SW_PLATFORM_SOURCES platform/${part}_${SW_PLATFORM}.cpp)
 endforeach()
 if(WIN32)
-  list(APPEND SW_PLATFORM_SOURCES platform/win32_paths.cpp)
-  set(SW_PLATFORM_LIBRARIES advapi32 bcrypt version crypt32 wintrust)
+  list(APPEND SW_PLATFORM_SOURCES platform/win32_command_line.cpp platform/win32_paths.cpp)
+  set(SW_PLATFORM_LIBRARIES advapi32 bcrypt shell32 version crypt32 wintrust)
 else()
   list(APPEND SW_PLATFORM_SOURCES platform/language_names_posix.cpp)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
@@ -45,18 +46,28 @@ else()
 endif()
 sw_layer(sw_platform platform ${SW_PLATFORM_SOURCES} LINKS sw_base ${SW_PLATFORM_LIBRARIES})
 
+# The libraries the engine's digests are compiled from (no layers of their own; only the engine
+# includes their headers).
+include(${CMAKE_CURRENT_LIST_DIR}/Blake3.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/XxHash.cmake)
+
 # engine/: the run, in rooms: folders/ (walking folders), hashing/ (the digests and the hashing
 # of files), lists/ (checksum lists: parse, check, write, compare), report/ (the report and its run).
 sw_layer(sw_engine engine
   engine/folders/folder_walk.cpp
+  engine/hashing/blake2b.cpp
+  engine/hashing/blake3_digest.cpp
   engine/hashing/crc32.cpp
   engine/hashing/crc32_clmul.cpp
+  engine/hashing/digest_sources.cpp
   engine/hashing/digests.cpp
-  engine/hashing/file_batch.cpp
+  engine/hashing/file_sequence.cpp
   engine/hashing/file_hash.cpp
   engine/hashing/hash_ahead.cpp
   engine/hashing/helper_thread.cpp
+  engine/hashing/keccak.cpp
   engine/hashing/progress.cpp
+  engine/hashing/xxh3_digest.cpp
   engine/lists/checksum_compare.cpp
   engine/lists/checksum_list.cpp
   engine/lists/list_check.cpp
@@ -65,6 +76,7 @@ sw_layer(sw_engine engine
   engine/report/file_facts.cpp
   engine/report/hashing_pass.cpp
   engine/report/labels.cpp
+  engine/report/report_layout.cpp
   engine/report/report_text.cpp
   engine/report/signature_lines.cpp
   engine/signatures/authenticode_digest.cpp
@@ -74,6 +86,7 @@ sw_layer(sw_engine engine
   engine/report/verify_job.cpp
   LINKS sw_platform Threads::Threads
 )
+target_link_libraries(sw_engine PRIVATE sw_blake3 sw_xxhash)
 
 # intake/: an open-dialog buffer or a drop turned into a list of paths; on Windows also the
 # dialog, the drop target and the command line themselves.
@@ -86,16 +99,13 @@ endif()
 sw_layer(sw_intake intake ${SW_INTAKE_SOURCES} LINKS sw_engine ${SW_INTAKE_LIBRARIES})
 
 # worker/: starting and stopping the worker threads: the report's run, and a list's check.
-sw_layer(sw_worker worker worker/list_worker.cpp worker/worker.cpp LINKS sw_engine Threads::Threads)
+sw_layer(sw_worker worker worker/list_worker.cpp worker/worker.cpp worker/worker_threads.cpp LINKS sw_engine Threads::Threads)
 
 # cli/: the console front end: the console as the job's window (also linked by its tests), and
 # the program.
 set(SW_CONSOLE_SOURCES cli/arguments.cpp cli/check_mode.cpp cli/arguments_${SW_PLATFORM}.cpp cli/console_window.cpp
                        cli/console_${SW_PLATFORM}.cpp cli/format_mode.cpp)
-if(WIN32)
-  set(SW_CONSOLE_LIBRARIES shell32)
-endif()
-sw_layer(sw_console cli ${SW_CONSOLE_SOURCES} LINKS sw_engine ${SW_CONSOLE_LIBRARIES})
+sw_layer(sw_console cli ${SW_CONSOLE_SOURCES} LINKS sw_engine)
 add_executable(sumwarden-cli cli/main.cpp)
 target_link_libraries(sumwarden-cli PRIVATE sw_console)
 target_compile_options(sumwarden-cli PRIVATE ${SW_WARNINGS})

@@ -333,43 +333,46 @@ int fuzzTextScan(const uint8_t* data, size_t size) {
 }
 
 int fuzzOpenDialog(const uint8_t* data, size_t size) {
-  // Only the bytes before the first pair of NULs count.
-  const std::string_view buffer = asText(data, size);
-  const size_t pair = buffer.find(std::string_view("\0\0", 2));
-  const std::string_view kept = buffer.substr(0, pair == std::string_view::npos ? 0 : pair);
-  // The folder, and the names each after a NUL. None is empty, as the kept bytes hold no pair
-  // and do not end with a NUL.
-  const size_t firstNul = kept.find('\0');
-  const std::string_view folder = kept.substr(0, firstNul);
-  std::vector<std::string_view> names;
-  for (size_t at = firstNul; at != std::string_view::npos;) {
-    const size_t next = kept.find('\0', at + 1);
-    names.push_back(kept.substr(at + 1, next == std::string_view::npos ? next : next - at - 1));
+  // The bytes are the buffer's UTF-16 units, low byte first; an odd last byte is not a unit.
+  std::u16string buffer(size / 2, u'\0');
+  for (size_t i = 0; i < buffer.size(); ++i) {
+    buffer[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+  }
+  const std::vector<std::u16string> paths = chosenPaths(buffer);
+
+  // What counts: the units before the first empty piece (a NUL at the start or after a NUL).
+  // Without one, every piece must end with its NUL, or nothing was chosen.
+  std::u16string_view kept = buffer;
+  if (const size_t pair = (u'\0' + buffer).find(u"\0\0", 0, 2); pair != std::u16string::npos) {
+    kept = kept.substr(0, pair == 0 ? 0 : pair - 1);
+  } else if (!kept.empty() && kept.back() == u'\0') {
+    kept.remove_suffix(1);
+  } else {
+    kept = {};
+  }
+  for (const std::u16string& path : paths) SW_CHECK(!path.empty() && path.find(u'\0') == path.npos);
+  if (kept.empty()) {
+    SW_CHECK(paths.empty());
+    return 0;
+  }
+  // The folder, and the names each after a NUL; none is empty.
+  const size_t firstNul = kept.find(u'\0');
+  if (firstNul == std::u16string_view::npos) {
+    SW_CHECK(paths.size() == 1 && paths.front() == kept);
+    return 0;
+  }
+  const std::u16string_view folder = kept.substr(0, firstNul);
+  std::vector<std::u16string_view> names;
+  for (size_t at = firstNul; at != std::u16string_view::npos;) {
+    const size_t next = kept.find(u'\0', at + 1);
+    names.push_back(kept.substr(at + 1, next == std::u16string_view::npos ? next : next - at - 1));
     at = next;
   }
-
-  for (const CharRule rule : kRules) {
-    for (const char* separator : {"\\", "/"}) {
-      const std::vector<Text> paths = parseOpenDialogBuffer(data, size, rule, separator);
-      for (const Text& path : paths) SW_CHECK(path.find('\0') == Text::npos);
-      if (kept.empty()) {
-        SW_CHECK(paths.empty());
-        continue;
-      }
-      if (names.empty()) {
-        SW_CHECK(paths.size() == 1 && paths.front() == kept);
-        continue;
-      }
-      SW_CHECK(paths.size() == names.size());
-      // Folder and name are joined with one separator: the folder's own last character when
-      // that is one.
-      const bool endsInSeparator = !folder.empty() && folder.back() == *separator &&
-                                   charStarts(folder, rule)[folder.size() - 1];
-      const Text joint = endsInSeparator ? "" : separator;
-      for (size_t i = 0; i < paths.size() && i < names.size(); ++i) {
-        SW_CHECK(paths[i] == Text(folder) + joint + Text(names[i]));
-      }
-    }
+  SW_CHECK(paths.size() == names.size());
+  // Folder and name are joined with one separator: the folder's own last unit when that is one.
+  const std::u16string joint = folder.back() == u'\\' ? u"" : u"\\";
+  for (size_t i = 0; i < paths.size() && i < names.size(); ++i) {
+    SW_CHECK(paths[i] == std::u16string(folder) + joint + std::u16string(names[i]));
   }
   return 0;
 }

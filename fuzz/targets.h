@@ -25,7 +25,7 @@ int fuzzPeVersion(const uint8_t* data, size_t size);
 // the text.
 int fuzzTextScan(const uint8_t* data, size_t size);
 
-// The input is the open dialog's file buffer, parsed under both rules with "\" and "/".
+// The input is the wide open dialog's file buffer, its UTF-16 units low byte first.
 int fuzzOpenDialog(const uint8_t* data, size_t size);
 
 // The input is the text of a drop.

@@ -1,10 +1,8 @@
 #include "intake/command_line_win32.h"
 
-#include <shellapi.h>
-
 #include "base/utf.h"
 #include "engine/lists/checksum_list.h"
-#include "platform/win32_handles.h"
+#include "platform/win32_command_line.h"
 #include "platform/win32_paths.h"
 
 namespace sw {
@@ -21,14 +19,9 @@ bool looksLikeListPath(const std::wstring& path) {
 }
 
 std::vector<std::wstring> commandLineArguments(const wchar_t* commandLine) {
-  std::vector<std::wstring> arguments;
-  int count = 0;
-  const LocalMemory argv(reinterpret_cast<HLOCAL>(CommandLineToArgvW(commandLine, &count)));
-  if (!argv) return arguments;
-  const auto* words = static_cast<LPWSTR*>(argv.get());
-  for (int i = 1; i < count; ++i) {
-    if (words[i][0] != L'\0') arguments.emplace_back(words[i]);
-  }
+  std::vector<std::wstring> arguments =
+      splitCommandLine(commandLine).value_or(std::vector<std::wstring>());
+  std::erase_if(arguments, [](const std::wstring& argument) { return argument.empty(); });
   return arguments;
 }
 
@@ -39,7 +32,9 @@ StartRequest startRequestFor(const std::vector<std::wstring>& arguments) {
     return request;
   }
   for (const std::wstring& argument : arguments) {
-    request.paths.push_back(ansiPathFor(fullPathOf(argument)));
+    NamedPath named = namedPathOf(fullPathOf(argument));
+    request.paths.push_back(std::move(named.path));
+    request.utf8Paths.push_back(std::move(named.utf8));
   }
   return request;
 }

@@ -38,10 +38,12 @@ struct StartRequest {
   // the full ANSI path, or its short form for a name the code page cannot hold. Empty for no
   // argument.
   std::vector<Text> paths;
+  // Beside them, the same in UTF-8 with the characters the code page cannot hold.
+  std::vector<std::string> utf8Paths = {};
 };
 
-// The arguments after the program's name, split as the C runtime splits them (quotes, and
-// backslashes before quotes); empty arguments are left out.
+// The arguments after the program's name (platform/win32_command_line.h, splitCommandLine),
+// without the empty ones.
 std::vector<std::wstring> commandLineArguments(const wchar_t* commandLine);
 
 StartRequest startRequestFor(const std::vector<std::wstring>& arguments);

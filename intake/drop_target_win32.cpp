@@ -20,23 +20,21 @@ DWORD dropEffectFor(DWORD allowed) {
   return DROPEFFECT_NONE;
 }
 
-// Read wide, so that a name the code page cannot hold still reaches the list, through its
-// short form.
-std::vector<Text> droppedPaths(HDROP drop) {
-  std::vector<Text> paths;
+// Read wide, so that a name the code page cannot hold reaches the list whole.
+std::vector<NamedPath> droppedPaths(HDROP drop) {
+  std::vector<NamedPath> paths;
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
     const UINT length = DragQueryFileW(drop, i, nullptr, 0);
     std::wstring path(static_cast<size_t>(length) + 1, L'\0');
     const UINT got = DragQueryFileW(drop, i, path.data(), length + 1);
     path.resize(got);
-    paths.push_back(ansiPathFor(path));
+    paths.push_back(namedPathOf(path));
   }
   return paths;
 }
 
-FileDropTarget::FileDropTarget(std::function<bool()> accepting,
-                               std::function<void(const Text&)> dropped)
+FileDropTarget::FileDropTarget(std::function<bool()> accepting, Dropped dropped)
     : accepting_(std::move(accepting)), dropped_(std::move(dropped)) {}
 
 HRESULT FileDropTarget::QueryInterface(REFIID riid, void** object) {
@@ -92,9 +90,14 @@ HRESULT FileDropTarget::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) {
     *effect = DROPEFFECT_NONE;  // not a file list after all: nothing happens
     return S_OK;
   }
-  const std::vector<Text> paths = droppedPaths(static_cast<HDROP>(medium.hGlobal));
+  std::vector<Text> texts;
+  std::vector<std::string> utf8;
+  for (NamedPath& path : droppedPaths(static_cast<HDROP>(medium.hGlobal))) {
+    texts.push_back(std::move(path.path));
+    utf8.push_back(std::move(path.utf8));
+  }
   ReleaseStgMedium(&medium);
-  dropped_(dropEventText(paths));
+  dropped_(dropEventText(texts), utf8);
   return S_OK;
 }
 

@@ -6,16 +6,21 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "base/text.h"
+#include "platform/named_path.h"
 
 namespace sw {
 
 class FileDropTarget final : public IDropTarget {
  public:
+  // What a drop hands on: its text (intake/drop_text.h) and, beside it, each of its paths in
+  // UTF-8, in the same order, with the characters the code page cannot hold.
+  using Dropped = std::function<void(const Text& eventText, const std::vector<std::string>& utf8)>;
   // accepting: whether a drop would be taken now (false while a run is going on).
-  // dropped: receives the drop's text (intake/drop_text.h).
-  FileDropTarget(std::function<bool()> accepting, std::function<void(const Text&)> dropped);
+  FileDropTarget(std::function<bool()> accepting, Dropped dropped);
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
@@ -36,15 +41,15 @@ class FileDropTarget final : public IDropTarget {
   LONG references_ = 1;
   bool offersFiles_ = false;
   std::function<bool()> accepting_;
-  std::function<void(const Text&)> dropped_;
+  Dropped dropped_;
 };
 
 // The effect a file drop reports to its source: copy, or else link; never move, so that the
 // source never deletes what was dropped.
 DWORD dropEffectFor(DWORD allowed);
 
-// The full ANSI paths of a CF_HDROP list, in its order (a name the code page cannot hold in its
-// short form).
-std::vector<Text> droppedPaths(HDROP drop);
+// The full paths of a CF_HDROP list, in its order: in ANSI (a name the code page cannot hold in
+// its short form) and in UTF-8.
+std::vector<NamedPath> droppedPaths(HDROP drop);
 
 }  // namespace sw

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/text.h"
@@ -13,13 +15,12 @@ namespace sw {
 // that a large selection is not lost.
 inline constexpr size_t kOpenDialogBufferSize = 1 << 20;
 
-// The paths of a confirmed selection, in the order the dialog wrote them. The buffer holds
-// either one full path followed by two NUL bytes, or the folder, a NUL, and each name followed
-// by a NUL, with one more NUL at the end; only the bytes before the first pair of NULs count.
-// The folder and a name are joined with exactly one separator. A name may hold any character,
-// ";" included. Bytes without a pair of NULs give no paths.
-std::vector<Text> parseOpenDialogBuffer(const uint8_t* buffer, size_t size, CharRule rule,
-                                        const char* separator);
+// The paths of a confirmed selection of the wide dialog, in the order it wrote them. The buffer
+// holds UTF-16 units: one full path, or the folder followed by the names, each ended by a NUL,
+// with one more NUL at the end; nothing after that pair counts. The folder and a name are joined
+// with exactly one "\\". A name may hold any character, ";" included. A piece without its NUL
+// gives no paths at all.
+std::vector<std::u16string> chosenPaths(std::u16string_view buffer);
 
 // The dialog's filter list: the bytes of "description|pattern|..." with every "|" turned into
 // a NUL, followed by two NULs. An empty text gives just the two NULs (all files).

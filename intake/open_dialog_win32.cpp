@@ -6,31 +6,8 @@
 #include "platform/win32_paths.h"
 
 namespace sw {
-namespace {
 
-// The wide paths of a confirmed selection: one full path, or the folder followed by the names,
-// each ended by a NUL, with one more NUL at the end.
-std::vector<std::wstring> chosenPaths(const std::wstring& buffer) {
-  std::vector<std::wstring> pieces;
-  size_t at = 0;
-  while (at < buffer.size() && buffer[at] != L'\0') {
-    const size_t end = buffer.find(L'\0', at);
-    if (end == std::wstring::npos) return {};  // no terminating NUL: nothing was chosen
-    pieces.push_back(buffer.substr(at, end - at));
-    at = end + 1;
-  }
-  if (pieces.size() <= 1) return pieces;
-  std::wstring folder = pieces.front();
-  if (folder.back() != L'\\') folder += L'\\';  // only a drive's root ends with a separator
-  std::vector<std::wstring> paths;
-  for (size_t i = 1; i < pieces.size(); ++i) paths.push_back(folder + pieces[i]);
-  return paths;
-}
-
-}  // namespace
-
-// The wide dialog, so that a name the code page cannot hold still reaches the list, through
-// its short form.
+// The wide dialog, so that a name the code page cannot hold reaches the list whole.
 ChosenFiles chooseFiles(HWND owner, const Text& title, const Text& filterText,
                         const Text& initialDir) {
   ChosenFiles chosen;
@@ -52,7 +29,12 @@ ChosenFiles chooseFiles(HWND owner, const Text& title, const Text& filterText,
     return chosen;
   }
   chosen.confirmed = true;
-  for (const std::wstring& path : chosenPaths(file)) chosen.paths.push_back(ansiPathFor(path));
+  const std::u16string_view units(reinterpret_cast<const char16_t*>(file.data()), file.size());
+  for (const std::u16string& path : chosenPaths(units)) {
+    NamedPath named = namedPathOf(std::wstring(path.begin(), path.end()));
+    chosen.paths.push_back(std::move(named.path));
+    chosen.utf8Paths.push_back(std::move(named.utf8));
+  }
   return chosen;
 }
 

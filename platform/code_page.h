@@ -30,7 +30,7 @@ Text fromUtf8(std::string_view utf8);
 // Converts UTF-16 (host order) into the code page, as fromUtf8 does.
 Text fromUtf16(std::u16string_view utf16);
 
-// Converts text in the code page into UTF-8 (for tests and diagnostics).
+// Converts text in the code page into UTF-8.
 std::string toUtf8(std::string_view text);
 
 }  // namespace sw

@@ -24,9 +24,10 @@ using EvpMd = UniqueHandle<EvpMdTraits>;
 using EvpContext = UniqueHandle<EvpContextTraits>;
 
 // OpenSSL's names, in the order of SystemDigest.
-constexpr const char* kEvpNames[] = {"MD5", "SHA1", "SHA256", "SHA512"};
+constexpr const char* kEvpNames[] = {"MD5",      "SHA1",     "SHA256",   "SHA512",     "SHA384",
+                                     "SHA3-256", "SHA3-384", "SHA3-512", "BLAKE2B-512"};
 constexpr size_t kAlgorithms = std::size(kEvpNames);
-static_assert(static_cast<size_t>(SystemDigest::kSha512) + 1 == kAlgorithms);
+static_assert(kSystemDigestCount == kAlgorithms);
 
 class EvpDigest final : public Digest {
  public:
@@ -56,6 +57,10 @@ struct DigestProviders::State {
 
 DigestProviders::DigestProviders() : state_(std::make_unique<State>()) {}
 DigestProviders::~DigestProviders() = default;
+
+bool DigestProviders::supplies(SystemDigest algorithm) {
+  return static_cast<size_t>(algorithm) < kAlgorithms;
+}
 
 std::unique_ptr<Digest> DigestProviders::create(SystemDigest algorithm) {
   const auto i = static_cast<size_t>(algorithm);

@@ -1,7 +1,9 @@
 // The system's digests on Windows. MD5 and SHA-1 come from CryptoAPI (advapi32) with the base
-// provider, as the program always took them, one provider context per algorithm; SHA-256 and
-// SHA-512 from CNG (bcrypt.dll), one algorithm handle each. No call's failure is shown: a
-// digest that cannot be set up is not made, and one whose value cannot be had finishes empty.
+// provider, which every Windows and Wine has, one provider context per algorithm; the base
+// provider has no SHA-2, so SHA-256, SHA-384 and SHA-512 come from CNG (bcrypt.dll), one
+// algorithm handle each. SHA-3 and BLAKE2b are not supplied: CNG has SHA-3 only from Windows 11
+// 24H2 on (and not under Wine), BLAKE2b never. No call's failure is shown: a digest that cannot be
+// set up is not made, and one whose value cannot be had finishes empty.
 #include <windows.h>
 
 #include <bcrypt.h>
@@ -42,7 +44,7 @@ using CngAlgorithm = UniqueHandle<CngAlgorithmTraits>;
 using CngHash = UniqueHandle<CngHashTraits>;
 
 // Where each algorithm comes from, in the order of SystemDigest: a CryptoAPI algorithm, or a
-// CNG algorithm and its digest length.
+// CNG algorithm and its digest length, or neither.
 struct Source {
   ALG_ID cryptoApi;
   const wchar_t* cng;
@@ -53,9 +55,14 @@ constexpr Source kSources[] = {
     {CALG_SHA1, nullptr, 0},
     {0, BCRYPT_SHA256_ALGORITHM, 32},
     {0, BCRYPT_SHA512_ALGORITHM, 64},
+    {0, BCRYPT_SHA384_ALGORITHM, 48},
+    {0, nullptr, 0},  // SHA3-256
+    {0, nullptr, 0},  // SHA3-384
+    {0, nullptr, 0},  // SHA3-512
+    {0, nullptr, 0},  // BLAKE2b-512
 };
 constexpr size_t kAlgorithms = std::size(kSources);
-static_assert(static_cast<size_t>(SystemDigest::kSha512) + 1 == kAlgorithms);
+static_assert(kSystemDigestCount == kAlgorithms);
 
 // Both interfaces take a 32-bit length: a larger span goes in pieces.
 constexpr size_t kLargestPiece = size_t{1} << 30;
@@ -159,8 +166,14 @@ struct DigestProviders::State {
 DigestProviders::DigestProviders() : state_(std::make_unique<State>()) {}
 DigestProviders::~DigestProviders() = default;
 
+bool DigestProviders::supplies(SystemDigest algorithm) {
+  const auto i = static_cast<size_t>(algorithm);
+  return i < kAlgorithms && (kSources[i].cryptoApi != 0 || kSources[i].cng != nullptr);
+}
+
 std::unique_ptr<Digest> DigestProviders::create(SystemDigest algorithm) {
   const auto i = static_cast<size_t>(algorithm);
+  if (!supplies(algorithm)) return nullptr;
   return kSources[i].cng == nullptr ? state_->createCryptoApi(i) : state_->createCng(i);
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/date_time.h"
 #include "base/text.h"
+#include "platform/named_path.h"
 
 namespace sw {
 
@@ -18,5 +19,7 @@ struct FileInfo {
 
 // nullopt when the path names nothing (the empty path included).
 std::optional<FileInfo> lookUpPath(const Text& path);
+// The same by both forms of the path (platform/named_path.h).
+std::optional<FileInfo> lookUpPath(const NamedPath& path);
 
 }  // namespace sw

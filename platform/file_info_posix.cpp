@@ -24,4 +24,9 @@ std::optional<FileInfo> lookUpPath(const Text& path) {
   return info;
 }
 
+// Names are bytes here: the text is the path.
+std::optional<FileInfo> lookUpPath(const NamedPath& path) {
+  return lookUpPath(path.path);
+}
+
 }  // namespace sw

@@ -49,18 +49,29 @@ std::optional<FileInfo> lookUpWith(const Char* path,
   return std::nullopt;
 }
 
+// FindFirstFile would take "*" and "?" as a pattern and report whatever matched; no file has
+// such a name. The "\\?\" prefix of a long path is not a pattern.
+template <typename String>
+bool isPattern(const String& path, const typename String::value_type* patternChars,
+               const typename String::value_type* longPrefix) {
+  const bool longForm = path.rfind(longPrefix, 0) == 0;
+  return path.find_first_of(patternChars, longForm ? 4 : 0) != String::npos;
+}
+
 }  // namespace
 
 std::optional<FileInfo> lookUpPath(const Text& path) {
-  if (path.empty()) return std::nullopt;
-  // FindFirstFile would take "*" and "?" as a pattern and report whatever matched; no file has
-  // such a name. The "\\?\" prefix of a long path is not a pattern.
-  const bool longForm = path.rfind("\\\\?\\", 0) == 0;
-  if (path.find_first_of("*?", longForm ? 4 : 0) != Text::npos) return std::nullopt;
-  if (const std::optional<std::wstring> longPath = longPathForm(path)) {
-    return lookUpWith(longPath->c_str(), &FindFirstFileW, &GetFileAttributesExW);
+  return lookUpPath(NamedPath{path, {}});
+}
+
+std::optional<FileInfo> lookUpPath(const NamedPath& path) {
+  if (path.path.empty() && path.utf8.empty()) return std::nullopt;
+  if (path.utf8.empty() && isPattern(path.path, "*?", "\\\\?\\")) return std::nullopt;
+  if (const std::optional<std::wstring> wide = widePathFor(path)) {
+    if (isPattern(*wide, L"*?", L"\\\\?\\")) return std::nullopt;
+    return lookUpWith(wide->c_str(), &FindFirstFileW, &GetFileAttributesExW);
   }
-  return lookUpWith(path.c_str(), &FindFirstFileA, &GetFileAttributesExA);
+  return lookUpWith(path.path.c_str(), &FindFirstFileA, &GetFileAttributesExA);
 }
 
 }  // namespace sw

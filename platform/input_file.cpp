@@ -15,13 +15,17 @@ void installFileFaultHook(FileFaultHook* hook) {
 }
 
 SysError InputFile::open(const Text& path) {
+  return open(NamedPath{path, {}});
+}
+
+SysError InputFile::open(const NamedPath& path) {
   position_ = 0;
   atEnd_ = false;
   FileFaultHook* hook = faultHook.load(std::memory_order_relaxed);
   if (hook != nullptr) {
     close();
-    faultPath_ = path;
-    if (const SysError fault = hook->openFault(path)) return fault;
+    faultPath_ = path.path;
+    if (const SysError fault = hook->openFault(path.path)) return fault;
   }
   return openFile(path);
 }

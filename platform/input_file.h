@@ -9,6 +9,7 @@
 #include "base/sys_error.h"
 #include "base/text.h"
 #include "platform/file_handle.h"
+#include "platform/named_path.h"
 
 namespace sw {
 
@@ -41,6 +42,8 @@ class InputFile {
   // Opens path; on failure the file stays closed and the reason is returned. A folder does not
   // open.
   SysError open(const Text& path);
+  // The same by both forms of the path (platform/named_path.h); a fault hook sees path.path.
+  SysError open(const NamedPath& path);
   bool isOpen() const;
 
   struct ReadResult {
@@ -65,7 +68,7 @@ class InputFile {
   // The system's parts: opening; one read of at most n bytes (none at the end of the file) from
   // the open file, asked again when a signal interrupts it; the error of a read from a closed
   // file.
-  SysError openFile(const Text& path);
+  SysError openFile(const NamedPath& path);
   ReadResult readSome(uint8_t* buffer, size_t n);
   static SysError notOpenError();
 

@@ -15,7 +15,9 @@ constexpr off_t kReadAheadWorthIt = 1 << 20;
 
 }  // namespace
 
-SysError InputFile::openFile(const Text& path) {
+// Names are bytes here: the text is the path.
+SysError InputFile::openFile(const NamedPath& named) {
+  const Text& path = named.path;
   close();
   if (path.empty()) return ENOENT;
   // O_NONBLOCK keeps a FIFO from blocking the open; such files are refused below, and on the

@@ -15,16 +15,16 @@ HANDLE asHandle(const FileHandle& file) {
 
 }  // namespace
 
-SysError InputFile::openFile(const Text& path) {
+SysError InputFile::openFile(const NamedPath& path) {
   close();
-  if (path.empty()) return ERROR_FILE_NOT_FOUND;
-  // A path too long for the ANSI call is opened in its extended form.
-  const std::optional<std::wstring> longPath = longPathForm(path);
+  if (path.path.empty() && path.utf8.empty()) return ERROR_FILE_NOT_FOUND;
+  // A name the code page cannot hold, or a path too long for the ANSI call, is opened wide.
+  const std::optional<std::wstring> wide = widePathFor(path);
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
-  const HANDLE h = longPath ? CreateFileW(longPath->c_str(), GENERIC_READ, share, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
-                            : CreateFileA(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  const HANDLE h = wide ? CreateFileW(wide->c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr)
+                        : CreateFileA(path.path.c_str(), GENERIC_READ, share, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   FileHandle file(reinterpret_cast<intptr_t>(h));
   if (!file) return GetLastError();
   // A device name such as CON or COM1 opens too, but has no end to read to.

@@ -17,6 +17,7 @@
 
 #include "base/date_time.h"
 #include "base/text.h"
+#include "platform/named_path.h"
 
 namespace sw {
 
@@ -43,8 +44,9 @@ struct SignerCheck {
 SignerCheck checkSigner(std::span<const uint8_t> contentInfo, std::span<const uint8_t> content,
                         const SignatureTrust& trust);
 
-// The system's own verdict on the embedded signature of the file at path; nullopt where the
-// system has no such service (POSIX).
+// The system's own verdict on the embedded signature of the file at path (opened by its UTF-8
+// form when given, as the file functions open a NamedPath); nullopt where the system has no
+// such service (POSIX).
 enum class SystemVerdict : uint8_t {
   kValid,
   kNoSignature,    // none at all
@@ -53,6 +55,6 @@ enum class SystemVerdict : uint8_t {
   kUntrusted,      // the chain ends in a root the system does not trust
   kInvalid,        // any other failure
 };
-std::optional<SystemVerdict> systemVerdict(const Text& path);
+std::optional<SystemVerdict> systemVerdict(const NamedPath& path);
 
 }  // namespace sw

@@ -153,7 +153,7 @@ SignerCheck checkSigner(std::span<const uint8_t> contentInfo, std::span<const ui
   return out;
 }
 
-std::optional<SystemVerdict> systemVerdict(const Text&) {
+std::optional<SystemVerdict> systemVerdict(const NamedPath&) {
   return std::nullopt;
 }
 

@@ -257,8 +257,8 @@ SignerCheck checkSigner(std::span<const uint8_t> contentInfo, std::span<const ui
   return out;
 }
 
-std::optional<SystemVerdict> systemVerdict(const Text& path) {
-  const std::wstring wide = longPathForm(path).value_or(wideFromAnsi(path));
+std::optional<SystemVerdict> systemVerdict(const NamedPath& path) {
+  const std::wstring wide = widePathFor(path).value_or(widePathOf(path));
   WINTRUST_FILE_INFO file{};
   file.cbStruct = sizeof file;
   file.pcwszFilePath = wide.c_str();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "platform/named_path.h"
 
 namespace sw {
 
@@ -23,6 +24,8 @@ class VersionBlock {
   // Reads the version block of the file at path, replacing what was held. False when the file
   // has no version resource, cannot be read, or is not a well-formed image.
   bool load(const Text& path);
+  // The same by both forms of the path (platform/named_path.h).
+  bool load(const NamedPath& path);
 
   // The entries of "\VarFileInfo\Translation": language identifier in the low 16 bits, code page
   // in the high 16 bits. Empty when the block has no translation table.

@@ -32,6 +32,11 @@ VersionBlock::VersionBlock() : impl_(std::make_unique<Impl>()) {}
 
 VersionBlock::~VersionBlock() = default;
 
+// Names are bytes here: the text is the path.
+bool VersionBlock::load(const NamedPath& path) {
+  return load(path.path);
+}
+
 bool VersionBlock::load(const Text& path) {
   impl_->bytes.clear();
   InputFile file;

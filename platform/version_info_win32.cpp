@@ -25,25 +25,31 @@ std::basic_string<Char> textInBlock(const std::vector<uint8_t>& block, const voi
 
 struct VersionBlock::Impl {
   std::vector<uint8_t> block;  // as GetFileVersionInfo filled it; empty when it could not
-  bool wide = false;           // read with the wide calls (a path too long for the ANSI ones)
+  // Read with the wide calls: a name the code page cannot hold, or a path too long for the ANSI
+  // calls.
+  bool wide = false;
 };
 
 VersionBlock::VersionBlock() : impl_(std::make_unique<Impl>()) {}
 VersionBlock::~VersionBlock() = default;
 
 bool VersionBlock::load(const Text& path) {
+  return load(NamedPath{path, {}});
+}
+
+bool VersionBlock::load(const NamedPath& path) {
   impl_->block.clear();
-  const std::optional<std::wstring> longPath = longPathForm(path);
-  impl_->wide = longPath.has_value();
+  const std::optional<std::wstring> wide = widePathFor(path);
+  impl_->wide = wide.has_value();
   DWORD ignored = 0;
-  const DWORD size = longPath ? GetFileVersionInfoSizeW(longPath->c_str(), &ignored)
-                              : GetFileVersionInfoSizeA(path.c_str(), &ignored);
+  const DWORD size = wide ? GetFileVersionInfoSizeW(wide->c_str(), &ignored)
+                          : GetFileVersionInfoSizeA(path.path.c_str(), &ignored);
   if (size == 0) return false;
   impl_->block.assign(size, 0);
   // A block that cannot be read after its size was given still counts as a version resource,
   // with no fields.
-  const BOOL read = longPath ? GetFileVersionInfoW(longPath->c_str(), 0, size, impl_->block.data())
-                             : GetFileVersionInfoA(path.c_str(), 0, size, impl_->block.data());
+  const BOOL read = wide ? GetFileVersionInfoW(wide->c_str(), 0, size, impl_->block.data())
+                         : GetFileVersionInfoA(path.path.c_str(), 0, size, impl_->block.data());
   if (!read) impl_->block.clear();
   return true;
 }

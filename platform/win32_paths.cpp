@@ -1,9 +1,14 @@
 #include <windows.h>
 
+#include <atomic>
+
+#include "base/utf.h"
 #include "platform/win32_paths.h"
 
 namespace sw {
 namespace {
+
+std::atomic<ShortPathSeam> shortPathSeam{nullptr};
 
 // The ANSI form of a wide text; lossless is false when some character had no ANSI form.
 Text narrow(const std::wstring& wide, bool* lossless) {
@@ -67,10 +72,32 @@ Text ansiPathFor(const std::wstring& path) {
   bool lossless = false;
   Text ansi = narrow(path, &lossless);
   if (lossless) return ansi;
-  const std::optional<std::wstring> shortPath = askSystem(path, &GetShortPathNameW);
+  const ShortPathSeam seam = shortPathSeam.load();
+  const std::optional<std::wstring> shortPath =
+      seam != nullptr ? seam(path) : askSystem(path, &GetShortPathNameW);
   if (!shortPath) return ansi;
   Text shortAnsi = narrow(*shortPath, &lossless);
   return lossless ? shortAnsi : ansi;
+}
+
+NamedPath namedPathOf(const std::wstring& path) {
+  return {ansiPathFor(path), utf16ToUtf8(std::u16string(path.begin(), path.end()))};
+}
+
+std::wstring widePathOf(const NamedPath& path) {
+  if (path.utf8.empty()) return wideFromAnsi(path.path);
+  const std::u16string units = utf8ToUtf16(path.utf8);
+  return std::wstring(units.begin(), units.end());
+}
+
+std::optional<std::wstring> widePathFor(const NamedPath& path) {
+  if (path.utf8.empty()) return longPathForm(path.path);
+  const std::wstring wide = widePathOf(path);
+  return longPathForm(wide).value_or(wide);
+}
+
+void installShortPathSeam(ShortPathSeam seam) {
+  shortPathSeam.store(seam);
 }
 
 std::wstring fullPathOf(const std::wstring& path) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/text.h"
+#include "platform/named_path.h"
 
 namespace sw {
 
@@ -30,5 +31,22 @@ std::wstring longPathOf(const std::wstring& path);
 // hold every character of it, else its short (8.3) form. Without a short form, the nearest
 // ANSI text.
 Text ansiPathFor(const std::wstring& path);
+
+// Both forms of a wide path: ansiPathFor's text and the path itself.
+NamedPath namedPathOf(const std::wstring& path);
+
+// The wide form of a path: its UTF-8 form when given, else its text.
+std::wstring widePathOf(const NamedPath& path);
+
+// The wide path by which the wide calls open path: its UTF-8 form when given, which keeps every
+// character, else the extended form of a text too long for the ANSI calls (longPathForm), in
+// either case extended when long; nullopt when the ANSI text serves as it is.
+std::optional<std::wstring> widePathFor(const NamedPath& path);
+
+// For tests: stands in for the system's short (8.3) form of a path; nullopt means that the path
+// has none, as on a volume that makes none. Null (the default): the system's. Not to be changed
+// while paths are being converted.
+using ShortPathSeam = std::optional<std::wstring> (*)(const std::wstring& path);
+void installShortPathSeam(ShortPathSeam seam);
 
 }  // namespace sw

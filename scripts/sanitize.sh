@@ -51,7 +51,7 @@ cmake --build --preset tsan
 echo "== tsan: the job, worker, batch, hashing and stop tests"
 set +e
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:log_path=$reports/tsan \
-  build/tsan/bin/engine_tests --gtest_filter='Worker*:VerifyJob*:FileBatch*:HashAhead*:FileHash*:ListCheck*:*Stop*'
+  build/tsan/bin/engine_tests --gtest_filter='Worker*:VerifyJob*:FileSequence*:HashAhead*:FileHash*:ListCheck*:*Stop*'
 [ $? -eq 0 ] || status=1
 set -e
 check_reports || status=1

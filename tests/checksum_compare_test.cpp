@@ -1,11 +1,14 @@
-// A pasted checksum read out of its text, and found among the report's digest lines.
+// A pasted checksum read out of its text, and found among the digests a run kept and shows.
 #include "engine/lists/checksum_compare.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <vector>
 
+#include "base/hex.h"
 #include "platform/code_page.h"
+#include "platform/paths.h"
 
 namespace sw {
 namespace {
@@ -63,6 +66,25 @@ TEST(ChecksumCompareTest, PastedTextGivesItsOneChecksum) {
   for (const auto& c : cases) EXPECT_EQ(pastedChecksum(c.text), c.digits) << c.text;
 }
 
+Bytes bytesOf(std::string_view hex) {
+  Bytes out;
+  EXPECT_TRUE(decodeHex(hex, &out)) << hex;
+  return out;
+}
+
+// The entry a run keeps of a file whose block shows the given digests on the given lines.
+ReadEntry keptEntry(Text path, std::initializer_list<std::pair<DigestAlgorithm, Bytes>> values,
+                    std::initializer_list<size_t> lines) {
+  ReadEntry entry{.path = std::move(path), .values = {}, .shown = {}, .lineOfRun = {}};
+  auto line = lines.begin();
+  for (const auto& [algorithm, value] : values) {
+    entry.values[static_cast<size_t>(algorithm)] = value;
+    entry.shown.add(algorithm);
+    entry.lineOfRun[static_cast<size_t>(algorithm)] = *line++;
+  }
+  return entry;
+}
+
 class FindInReportTest : public testing::Test {
  protected:
   // Two blocks: a.txt with MD5, SHA1 and CRC32 lines; 中文.bin with a CRC32 of leading zeros
@@ -81,6 +103,19 @@ class FindInReportTest : public testing::Test {
       "\r\n"
       "\r\n"
       "e3b0c44298fc1c149afbf4c8996fb924 typed, not a digest line\r\n");
+  // The values the run kept of the two blocks, which are its 14 lines.
+  const std::vector<ReadEntry> entries = {
+      keptEntry(Text("d") + pathSeparator() + "a.txt",
+                {{DigestAlgorithm::kMd5, bytesOf(kMd5)},
+                 {DigestAlgorithm::kSha1, bytesOf(kSha1)},
+                 {DigestAlgorithm::kCrc32, bytesOf("cbf43926")}},
+                {3, 4, 5}),
+      keptEntry(Text("d") + pathSeparator() + fromUtf8("中文.bin"),
+                {{DigestAlgorithm::kCrc32, bytesOf("0012d20a")},
+                 {DigestAlgorithm::kSha256, bytesOf(kSha256)}},
+                {11, 12}),
+  };
+  static constexpr size_t kRunLines = 14;
 };
 
 TEST_F(FindInReportTest, FindsTheLineItsBlockAndAlgorithm) {
@@ -97,7 +132,8 @@ TEST_F(FindInReportTest, FindsTheLineItsBlockAndAlgorithm) {
       {kSha256, 12, "中文.bin", DigestAlgorithm::kSha256},
   };
   for (const auto& c : cases) {
-    const std::optional<ReportMatch> found = findChecksumInReport(report, c.digits);
+    const std::optional<ReportMatch> found =
+        findChecksumInRun(report, entries, kRunLines, c.digits);
     ASSERT_TRUE(found) << c.digits;
     EXPECT_EQ(found->line, c.line) << c.digits;
     EXPECT_EQ(found->fileName, fromUtf8(c.fileName)) << c.digits;
@@ -112,15 +148,17 @@ TEST_F(FindInReportTest, NotFound) {
            kMd5.substr(0, 31) + "e",
            upper(kSha1).substr(1) + "0",
        }) {
-    EXPECT_FALSE(findChecksumInReport(report, digits)) << digits;
+    EXPECT_FALSE(findChecksumInRun(report, entries, kRunLines, digits)) << digits;
   }
-  EXPECT_FALSE(findChecksumInReport("", kMd5));
-  // Without a name line above it the line is still found, with an empty name.
-  const std::optional<ReportMatch> bare =
-      findChecksumInReport(fromUtf8("CRC32：0\r\n"), "00000000");
+  EXPECT_FALSE(findChecksumInRun("", entries, kRunLines, kMd5)) << "a cleared report";
+  EXPECT_FALSE(findChecksumInRun(report, {}, kRunLines, kMd5)) << "a run that kept nothing";
+  // Without a name line above it the line is still found, with the entry's name.
+  const std::optional<ReportMatch> bare = findChecksumInRun(
+      fromUtf8("CRC32：0\r\n"),
+      std::vector{keptEntry("x", {{DigestAlgorithm::kCrc32, Bytes(4)}}, {0})}, 1, "00000000");
   ASSERT_TRUE(bare);
   EXPECT_EQ(bare->line, 0u);
-  EXPECT_EQ(bare->fileName, "");
+  EXPECT_EQ(bare->fileName, "x");
 }
 
 }  // namespace

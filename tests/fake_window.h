@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/hashing/stop_mark.h"
+#include "engine/report/report_layout.h"
 #include "engine/report/verify_job.h"
 #include "engine/report/window_ops.h"
 
@@ -16,8 +17,9 @@ namespace sw::test {
 class FakeWindow : public WindowOps {
  public:
   std::array<bool, 6> boxes{true, true, true, true, true, true};  // 选择框1..6
-  bool sha256Box = false, sha512Box = false;                      // clear, as a window without them
-  bool signatureBox = false;
+  // The boxes after them, of the digest lines that start off and of the signature lines: clear,
+  // as in a window without them.
+  std::array<bool, kOptionBoxCount - 6> laterBoxes{};
   Text report;
   Text caption = "Sumwarden";
   std::vector<std::string> ops;  // "append", "enable 1 0", "bar 2 100", "ask 3", "caption", ...
@@ -48,10 +50,8 @@ class FakeWindow : public WindowOps {
 
  private:
   bool* slot(OptionBox box) {
-    if (box == OptionBox::kSha256) return &sha256Box;
-    if (box == OptionBox::kSha512) return &sha512Box;
-    if (box == OptionBox::kSignature) return &signatureBox;
-    return &boxes[static_cast<size_t>(box) - 1];
+    const auto number = static_cast<size_t>(box);
+    return number <= boxes.size() ? &boxes[number - 1] : &laterBoxes[number - boxes.size() - 1];
   }
   bool step(const std::string& op) {
     if (beforeOp) beforeOp(op);

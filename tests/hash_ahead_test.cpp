@@ -73,8 +73,8 @@ struct Choice {
 FakeWindow windowWith(const Choice& c) {
   FakeWindow w;
   w.boxes = c.boxes;
-  w.set(OptionBox::kSha256, c.sha256);
-  w.set(OptionBox::kSha512, c.sha512);
+  w.set(digestBox(DigestAlgorithm::kSha256), c.sha256);
+  w.set(digestBox(DigestAlgorithm::kSha512), c.sha512);
   return w;
 }
 

@@ -8,56 +8,50 @@
 namespace sw {
 namespace {
 
-std::vector<Text> parse(const std::string& buffer, CharRule rule = CharRule::kDoubleByte) {
-  return parseOpenDialogBuffer(reinterpret_cast<const uint8_t*>(buffer.data()), buffer.size(), rule,
-                               "\\");
-}
-
 using std::string_literals::operator""s;
 
 TEST(OpenDialogTest, BufferToPaths) {
   const struct {
-    std::string buffer;
-    std::vector<Text> paths;
+    std::u16string buffer;
+    std::vector<std::u16string> paths;
   } cases[] = {
-      {"C:\\data\\a.bin\0\0"s, {"C:\\data\\a.bin"}},
-      {"C:\\data\0a.bin\0b.bin\0\0"s, {"C:\\data\\a.bin", "C:\\data\\b.bin"}},
-      {"C:\\\0a.bin\0b.bin\0\0"s, {"C:\\a.bin", "C:\\b.bin"}},  // a drive root: no doubled "\"
-      {"C:\\d\0a\0b\0c\0\0"s, {"C:\\d\\a", "C:\\d\\b", "C:\\d\\c"}},
+      {u"C:\\data\\a.bin\0\0"s, {u"C:\\data\\a.bin"}},
+      {u"C:\\data\0a.bin\0b.bin\0\0"s, {u"C:\\data\\a.bin", u"C:\\data\\b.bin"}},
+      {u"C:\\\0a.bin\0b.bin\0\0"s, {u"C:\\a.bin", u"C:\\b.bin"}},  // a drive root: no doubled "\"
+      {u"C:\\d\0a\0b\0c\0\0"s, {u"C:\\d\\a", u"C:\\d\\b", u"C:\\d\\c"}},
       // A name with ";" stays one path.
-      {"C:\\d\0x;y.txt\0z.txt\0\0"s, {"C:\\d\\x;y.txt", "C:\\d\\z.txt"}},
-      {"C:\\one;two.txt\0\0"s, {"C:\\one;two.txt"}},
-      // Only the bytes before the first pair of NULs count; without a pair, nothing.
-      {"C:\\a\0\0junk\0\0"s, {"C:\\a"}},
-      {"\0\0"s, {}},
-      {"C:\\a"s, {}},
-      {""s, {}},
-      {"\0"s, {}},
-      // A folder whose last character has "\" as its second byte (淺 is 0x9C 0x5C) is not
-      // taken to end in a separator.
-      {"C:\\\x9C\x5C\0a\0\0"s, {"C:\\\x9C\x5C\\a"}},
-      // A byte that would lead a character right before a NUL does not swallow the NUL.
-      {"\xAF\0a\0b\0\0"s, {"\xAF\\a", "\xAF\\b"}},
+      {u"C:\\d\0x;y.txt\0z.txt\0\0"s, {u"C:\\d\\x;y.txt", u"C:\\d\\z.txt"}},
+      {u"C:\\one;two.txt\0\0"s, {u"C:\\one;two.txt"}},
+      // Names no code page holds, a character beyond the first plane among them, stay whole.
+      {u"C:\\文件夹\0かな.txt\0한국어\0\U0001F600.bin\0\0"s,
+       {u"C:\\文件夹\\かな.txt", u"C:\\文件夹\\한국어", u"C:\\文件夹\\\U0001F600.bin"}},
+      // Only the units before the first pair of NULs count; a piece without its NUL, nothing.
+      {u"C:\\a\0\0junk\0\0"s, {u"C:\\a"}},
+      {u"C:\\d\0a\0\0b\0\0"s, {u"C:\\d\\a"}},
+      {u"C:\\d\0a\0b"s, {}},
+      {u"C:\\a"s, {}},
+      {u"\0\0"s, {}},
+      {u"\0C:\\a\0\0"s, {}},
+      {u""s, {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(parse(c.buffer), c.paths) << testing::PrintToString(c.buffer);
+    EXPECT_EQ(chosenPaths(c.buffer), c.paths) << testing::PrintToString(c.buffer);
   }
-  // Under the one-byte rule that last byte is a separator.
-  EXPECT_EQ(parse("C:\\\x9C\x5C\0a\0\0"s, CharRule::kSingleByte), (std::vector<Text>{"C:\\\x9C\x5C"
-                                                                                     "a"}));
 }
 
 TEST(OpenDialogTest, ManyFilesFitTheBuffer) {
-  std::string buffer = "C:\\folder"s + '\0';
-  std::vector<Text> want;
+  std::u16string buffer = u"C:\\folder"s + u'\0';
+  std::vector<std::u16string> want;
   for (int i = 0; i < 5000; ++i) {
-    const std::string name = "file-with-a-long-name-" + std::to_string(i) + ".bin";
-    buffer += name + '\0';
-    want.push_back("C:\\folder\\" + name);
+    const std::string digits = std::to_string(i);
+    const std::u16string name =
+        u"file-with-a-long-name-" + std::u16string(digits.begin(), digits.end()) + u".bin";
+    buffer += name + u'\0';
+    want.push_back(u"C:\\folder\\" + name);
   }
-  buffer += '\0';
-  ASSERT_LT(buffer.size(), kOpenDialogBufferSize);
-  EXPECT_EQ(parse(buffer), want);
+  buffer += u'\0';
+  ASSERT_LT(buffer.size() * sizeof(char16_t), kOpenDialogBufferSize);
+  EXPECT_EQ(chosenPaths(buffer), want);
 }
 
 TEST(OpenDialogTest, FilterList) {

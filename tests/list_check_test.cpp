@@ -28,9 +28,9 @@ void PrintTo(const Seen& s, std::ostream* os) {
 
 class RecordingSink : public CheckSink {
  public:
-  void entryChecked(size_t index, const ChecksumEntry&, const Text& shownName,
+  void entryChecked(size_t index, const ChecksumEntry&, const WrittenName& name,
                     CheckResult result) override {
-    seen.push_back({index, shownName, result});
+    seen.push_back({index, name.inCodePage(), result});
     if (onEntry) onEntry();
   }
   std::vector<Seen> seen;
@@ -96,8 +96,7 @@ class ListCheckTest : public testing::Test {
 TEST_F(ListCheckTest, EveryEntryGetsItsResultInListOrder) {
   const std::string listed = list();
   test::FaultyFiles faults(pathFromListName(listPath, "refused.txt", true), "");
-  HashResources resources;
-  SerialHasher hasher(resources);
+  SequenceHasher hasher(1);  // one file after the other
   RecordingSink sink;
   StopMark stop;
   std::atomic<int32_t> progress{0};
@@ -115,9 +114,9 @@ TEST_F(ListCheckTest, EveryEntryGetsItsResultInListOrder) {
 
 // The hasher that works on two files at once asks for the next files before it hands over the
 // first: the results still come in list order, each for its own entry, also after a stop.
-TEST_F(ListCheckTest, TheParallelHasherGetsTheSameResults) {
+TEST_F(ListCheckTest, TwoFilesAtATimeGetTheSameResults) {
   test::FaultyFiles faults(pathFromListName(listPath, "refused.txt", true), "");
-  ParallelHasher hasher;
+  SequenceHasher hasher;
   {
     RecordingSink sink;
     StopMark stop;
@@ -137,8 +136,7 @@ TEST_F(ListCheckTest, TheParallelHasherGetsTheSameResults) {
 }
 
 TEST_F(ListCheckTest, AStopEndsTheCheckAtTheNextEntry) {
-  HashResources resources;
-  SerialHasher hasher(resources);
+  SequenceHasher hasher(1);  // one file after the other
   RecordingSink sink;
   StopMark stop;
   sink.onEntry = [&] {

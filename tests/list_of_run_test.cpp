@@ -23,7 +23,7 @@ using test::FakeWindow;
 
 class CountingSink : public CheckSink {
  public:
-  void entryChecked(size_t, const ChecksumEntry&, const Text&, CheckResult result) override {
+  void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult result) override {
     ++counts[result];
   }
   CheckCounts counts;
@@ -33,8 +33,7 @@ class CountingSink : public CheckSink {
 CheckCounts checkAgain(const Text& path) {
   ListFile file = readListFile(path);
   EXPECT_EQ(file.error, 0u) << path;
-  HashResources resources;
-  SerialHasher hasher(resources);
+  SequenceHasher hasher(1);  // one file after the other
   CountingSink sink;
   StopMark stop;
   checkList(path, std::move(file.bytes), hasher, sink, stop);
@@ -78,7 +77,7 @@ TEST_F(ListOfRunTest, ListOfTheEntriesReadWholeIsCheckedAgainAsMatching) {
   // SHA-256, which the run did not compute, as a run of its own on the window.
   FakeWindow window;
   const Text listPath = dir.text("SHA256SUMS");
-  const ListOfRunOutcome outcome = write(ListFormat::kSha256sum, listPath, window);
+  const ListOfRunOutcome outcome = write(ListFormat{DigestAlgorithm::kSha256}, listPath, window);
   EXPECT_EQ(outcome.listed, 3u);
   EXPECT_EQ(outcome.leftOut, 0u);
   EXPECT_EQ(outcome.writeError, 0u);
@@ -119,7 +118,7 @@ TEST_F(ListOfRunTest, DigestsOfTheRunAreTakenAndOthersComputed) {
 
   FakeWindow window;
   const Text md5List = dir.text("run.md5");
-  ListOfRunOutcome outcome = write(ListFormat::kMd5sum, md5List, window);
+  ListOfRunOutcome outcome = write(ListFormat{DigestAlgorithm::kMd5}, md5List, window);
   EXPECT_EQ(outcome.listed, 3u);
   EXPECT_EQ(std::count(window.ops.begin(), window.ops.end(), "timer 50"), 0) << "a file was read";
   CheckCounts counts = checkAgain(md5List);
@@ -128,10 +127,10 @@ TEST_F(ListOfRunTest, DigestsOfTheRunAreTakenAndOthersComputed) {
 
   std::remove(b.c_str());
   const Text sfvList = dir.text("run.sfv");
-  outcome = write(ListFormat::kSfv, sfvList, window);
+  outcome = write(ListFormat{DigestAlgorithm::kCrc32}, sfvList, window);
   EXPECT_EQ(outcome.listed, 3u) << "CRC-32 came from the run";
   const Text sha512List = dir.text("run.sha512");
-  outcome = write(ListFormat::kSha512sum, sha512List, window);
+  outcome = write(ListFormat{DigestAlgorithm::kSha512}, sha512List, window);
   EXPECT_EQ(outcome.listed, 2u);
   EXPECT_EQ(outcome.leftOut, 1u);
   counts = checkAgain(sha512List);
@@ -140,7 +139,7 @@ TEST_F(ListOfRunTest, DigestsOfTheRunAreTakenAndOthersComputed) {
 
   // What was computed is kept: the next SHA-512 list reads no file.
   FakeWindow again;
-  outcome = write(ListFormat::kSha512sum, sha512List, again);
+  outcome = write(ListFormat{DigestAlgorithm::kSha512}, sha512List, again);
   EXPECT_EQ(outcome.listed, 2u);
   EXPECT_EQ(std::count(again.ops.begin(), again.ops.end(), "timer 50"), 1) << "only b again";
 }
@@ -154,7 +153,7 @@ TEST_F(ListOfRunTest, StoppedWritesNothingAndNoEntriesDoesNothing) {
   window.beforeOp = [&](const std::string& op) {
     if (op == "timer 50" && ++hashed == 2) stop.stop();
   };
-  const ListOfRunOutcome outcome = write(ListFormat::kSha256sum, listPath, window);
+  const ListOfRunOutcome outcome = write(ListFormat{DigestAlgorithm::kSha256}, listPath, window);
   EXPECT_TRUE(outcome.stopped);
   EXPECT_EQ(test::readFile(listPath), "");
   EXPECT_EQ(std::count(window.ops.begin(), window.ops.end(), "enable 1 1"), 0);
@@ -169,7 +168,7 @@ TEST_F(ListOfRunTest, StoppedWritesNothingAndNoEntriesDoesNothing) {
   EXPECT_TRUE(empty.readEntries.empty());
   FakeWindow untouched;
   const ListOfRunOutcome none =
-      writeListOfRun(empty, untouched, notStopped, {ListFormat::kMd5sum, listPath});
+      writeListOfRun(empty, untouched, notStopped, {ListFormat{DigestAlgorithm::kMd5}, listPath});
   EXPECT_EQ(none.listed, 0u);
   EXPECT_FALSE(none.stopped);
   EXPECT_TRUE(untouched.ops.empty());

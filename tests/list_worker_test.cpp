@@ -8,6 +8,7 @@
 
 #include "platform/list_paths.h"
 #include "tests/test_support.h"
+#include "worker/worker_threads.h"
 
 namespace sw {
 namespace {
@@ -127,6 +128,20 @@ TEST_F(WorkerListCheckTest, StopAndSilenceEndTheWorkerWithoutAFurtherCall) {
   EXPECT_EQ(news.entries.size(), 1u) << "the worker went on after the stop";
   ASSERT_TRUE(news.end);
   EXPECT_TRUE(news.end->check.stopped);
+}
+
+// The thread counts among the process's workers until it has ended, also when its object went
+// first.
+TEST_F(WorkerListCheckTest, CountedUntilItsThreadEnds) {
+  ASSERT_TRUE(waitForWorkers(10s)) << "a worker of an earlier test is still running";
+  holdInNotify = true;
+  std::unique_ptr<ListWorker> worker = start(longList(50));
+  waitForNotifications(1);
+  EXPECT_EQ(runningWorkers(), 1);
+  releaseLater();
+  worker.reset();  // returns once the notification under way has returned
+  ASSERT_TRUE(waitForWorkers(10s));
+  EXPECT_EQ(runningWorkers(), 0);
 }
 
 }  // namespace

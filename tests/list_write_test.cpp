@@ -25,11 +25,11 @@ TEST(ListWriteTest, FormatsByName) {
     std::optional<ListFormat> format;
     DigestAlgorithm algorithm;
   } cases[] = {
-      {"md5sum", ListFormat::kMd5sum, DigestAlgorithm::kMd5},
-      {"sha1sum", ListFormat::kSha1sum, DigestAlgorithm::kSha1},
-      {"sha256sum", ListFormat::kSha256sum, DigestAlgorithm::kSha256},
-      {"sha512sum", ListFormat::kSha512sum, DigestAlgorithm::kSha512},
-      {"sfv", ListFormat::kSfv, DigestAlgorithm::kCrc32},
+      {"md5sum", ListFormat{DigestAlgorithm::kMd5}, DigestAlgorithm::kMd5},
+      {"sha1sum", ListFormat{DigestAlgorithm::kSha1}, DigestAlgorithm::kSha1},
+      {"sha256sum", ListFormat{DigestAlgorithm::kSha256}, DigestAlgorithm::kSha256},
+      {"sha512sum", ListFormat{DigestAlgorithm::kSha512}, DigestAlgorithm::kSha512},
+      {"sfv", ListFormat{DigestAlgorithm::kCrc32}, DigestAlgorithm::kCrc32},
       {"SFV", std::nullopt, {}},
       {"crc32", std::nullopt, {}},
       {"", std::nullopt, {}},
@@ -51,30 +51,35 @@ TEST(ListWriteTest, LinesOfEachFormatAndStyle) {
     std::string name;
     std::optional<std::string> line;
   } cases[] = {
-      {ListFormat::kMd5sum, kPosix, "a.txt", md5 + "  a.txt\n"},
-      {ListFormat::kSha256sum, kPosix, "dir/中文 名.txt", sha256 + "  dir/中文 名.txt\n"},
-      {ListFormat::kSha256sum, kWindows, "dir/中文 名.txt", sha256 + "  dir\\中文 名.txt\r\n"},
+      {ListFormat{DigestAlgorithm::kMd5}, kPosix, "a.txt", md5 + "  a.txt\n"},
+      {ListFormat{DigestAlgorithm::kSha256}, kPosix, "dir/中文 名.txt",
+       sha256 + "  dir/中文 名.txt\n"},
+      {ListFormat{DigestAlgorithm::kSha256}, kWindows, "dir/中文 名.txt",
+       sha256 + "  dir\\中文 名.txt\r\n"},
       // coreutils' escapes: a leading "\", then "\\", "\n" and "\r" in the name.
-      {ListFormat::kMd5sum, kPosix, "a\\b", "\\" + md5 + "  a\\\\b\n"},
-      {ListFormat::kMd5sum, kPosix, "line\nfeed\rx\\", "\\" + md5 + "  line\\nfeed\\rx\\\\\n"},
-      {ListFormat::kMd5sum, kWindows, "C:\\dir\\a", md5 + "  C:\\dir\\a\r\n"},
+      {ListFormat{DigestAlgorithm::kMd5}, kPosix, "a\\b", "\\" + md5 + "  a\\\\b\n"},
+      {ListFormat{DigestAlgorithm::kMd5}, kPosix, "line\nfeed\rx\\",
+       "\\" + md5 + "  line\\nfeed\\rx\\\\\n"},
+      {ListFormat{DigestAlgorithm::kMd5}, kWindows, "C:\\dir\\a", md5 + "  C:\\dir\\a\r\n"},
       // SFV: the CRC in eight upper-case digits, the name as it is.
-      {ListFormat::kSfv, kPosix, "名 with spaces.bin", "名 with spaces.bin CBF43926\n"},
-      {ListFormat::kSfv, kPosix, "a\\b", "a\\b CBF43926\n"},
-      {ListFormat::kSfv, kWindows, "d/e.bin", "d\\e.bin CBF43926\r\n"},
-      {ListFormat::kSfv, kPosix, "line\nfeed", std::nullopt},
-      {ListFormat::kSfv, kPosix, ";comment", std::nullopt},
+      {ListFormat{DigestAlgorithm::kCrc32}, kPosix, "名 with spaces.bin",
+       "名 with spaces.bin CBF43926\n"},
+      {ListFormat{DigestAlgorithm::kCrc32}, kPosix, "a\\b", "a\\b CBF43926\n"},
+      {ListFormat{DigestAlgorithm::kCrc32}, kWindows, "d/e.bin", "d\\e.bin CBF43926\r\n"},
+      {ListFormat{DigestAlgorithm::kCrc32}, kPosix, "line\nfeed", std::nullopt},
+      {ListFormat{DigestAlgorithm::kCrc32}, kPosix, ";comment", std::nullopt},
   };
   for (const auto& c : cases) {
     const Bytes value = valueOf(listAlgorithm(c.format), "123456789");
     EXPECT_EQ(listLine(c.format, c.name, value, c.style), c.line) << c.name;
   }
   // A CRC with leading zero digits keeps all eight ("1" gives 0x83DCEFB7, "62" gives 0x0012D20A).
-  EXPECT_EQ(listLine(ListFormat::kSfv, "x", valueOf(DigestAlgorithm::kCrc32, "62"), kPosix),
+  EXPECT_EQ(listLine(ListFormat{DigestAlgorithm::kCrc32}, "x",
+                     valueOf(DigestAlgorithm::kCrc32, "62"), kPosix),
             "x 0012D20A\n");
-  EXPECT_EQ(listHeader(ListFormat::kSha1sum, kPosix), "");
-  EXPECT_EQ(listHeader(ListFormat::kSfv, kWindows).substr(0, 2), "; ");
-  EXPECT_TRUE(listHeader(ListFormat::kSfv, kWindows).ends_with("\r\n"));
+  EXPECT_EQ(listHeader(ListFormat{DigestAlgorithm::kSha1}, kPosix), "");
+  EXPECT_EQ(listHeader(ListFormat{DigestAlgorithm::kCrc32}, kWindows).substr(0, 2), "; ");
+  EXPECT_TRUE(listHeader(ListFormat{DigestAlgorithm::kCrc32}, kWindows).ends_with("\r\n"));
 }
 
 TEST(ListWriteTest, FormatOfAListsFileName) {
@@ -82,14 +87,14 @@ TEST(ListWriteTest, FormatOfAListsFileName) {
     const char* name;
     std::optional<ListFormat> format;
   } cases[] = {
-      {"a.md5", ListFormat::kMd5sum},
-      {"C:\\out\\disc.SFV", ListFormat::kSfv},
-      {"/out/release.Sha256", ListFormat::kSha256sum},
-      {"x.sha1", ListFormat::kSha1sum},
-      {"x.sha512", ListFormat::kSha512sum},
-      {"SHA256SUMS", ListFormat::kSha256sum},
-      {"dir/md5sums", ListFormat::kMd5sum},
-      {"SHA512SUMS", ListFormat::kSha512sum},
+      {"a.md5", ListFormat{DigestAlgorithm::kMd5}},
+      {"C:\\out\\disc.SFV", ListFormat{DigestAlgorithm::kCrc32}},
+      {"/out/release.Sha256", ListFormat{DigestAlgorithm::kSha256}},
+      {"x.sha1", ListFormat{DigestAlgorithm::kSha1}},
+      {"x.sha512", ListFormat{DigestAlgorithm::kSha512}},
+      {"SHA256SUMS", ListFormat{DigestAlgorithm::kSha256}},
+      {"dir/md5sums", ListFormat{DigestAlgorithm::kMd5}},
+      {"SHA512SUMS", ListFormat{DigestAlgorithm::kSha512}},
       {"sums.txt", std::nullopt},
       {"md5", std::nullopt},
       {"a.md5.txt", std::nullopt},

@@ -15,6 +15,7 @@
 
 #include "base/utf.h"
 #include "engine/lists/list_check.h"
+#include "engine/report/report_layout.h"
 #include "platform/paths.h"
 #include "tests/pe_fixture.h"
 #include "tests/test_support.h"
@@ -107,7 +108,8 @@ TEST_F(MenuTest, ItemsFollowTheVerifyItemAndStartClear) {
   for (const char* item : {"SHA256", "SHA512", "数字签名", "展开文件夹"}) {
     EXPECT_FALSE(checkedInMenu(item)) << item;
   }
-  for (OptionBox box : {OptionBox::kSha256, OptionBox::kSha512, OptionBox::kSignature}) {
+  for (OptionBox box : {digestBox(DigestAlgorithm::kSha256), digestBox(DigestAlgorithm::kSha512),
+                        OptionBox::kSignature}) {
     EXPECT_FALSE(window->menuOptionChecked(box));
   }
   EXPECT_FALSE(window->expandsFolders());
@@ -153,7 +155,7 @@ TEST_F(MenuTest, Sha256AndSha512AddTheirLines) {
 
   choose("SHA256");
   EXPECT_TRUE(checkedInMenu("SHA256"));
-  EXPECT_TRUE(window->menuOptionChecked(OptionBox::kSha256));
+  EXPECT_TRUE(window->menuOptionChecked(digestBox(DigestAlgorithm::kSha256)));
   runOver({a});
   EXPECT_EQ(report(), withoutEnd + sha256 + "\r\n");
 
@@ -281,7 +283,8 @@ TEST_F(MenuTest, TheChecksumDialog) {
   };
   visit = &typed;
   SetTimer(nullptr, 0, 10, onTimer);
-  EXPECT_EQ(askForChecksum(window->hwnd(), L"CBF43926  a.txt"), L"sha256:abc");
+  EXPECT_EQ(askForChecksum(GetModuleHandleW(nullptr), window->hwnd(), L"CBF43926  a.txt"),
+            L"sha256:abc");
   EXPECT_EQ(typed.shown, L"CBF43926  a.txt");
   EXPECT_EQ(typed.selected, (std::pair<DWORD, DWORD>{0, 15}));
   EXPECT_TRUE(typed.boxHasFocus);
@@ -290,7 +293,7 @@ TEST_F(MenuTest, TheChecksumDialog) {
   escaped.act = [](HWND) { pressKeys({VK_ESCAPE}); };
   visit = &escaped;
   SetTimer(nullptr, 0, 10, onTimer);
-  EXPECT_EQ(askForChecksum(window->hwnd(), L""), std::nullopt);
+  EXPECT_EQ(askForChecksum(GetModuleHandleW(nullptr), window->hwnd(), L""), std::nullopt);
   EXPECT_EQ(escaped.shown, L"");
   visit = nullptr;
 }
@@ -311,7 +314,7 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
   choose("生成校验和文件(&G)...");
   ASSERT_EQ(listDialogStartedWith.size(), 1u);
   EXPECT_EQ(listDialogStartedWith[0].first, u("校验和"));
-  EXPECT_EQ(listDialogStartedWith[0].second, ListFormat::kSha256sum);
+  EXPECT_EQ(listDialogStartedWith[0].second, ListFormat{DigestAlgorithm::kSha256});
   waitForWorker();
   EXPECT_TRUE(messages.empty());
   EXPECT_EQ(test::readFile(listSaveAs),
@@ -321,10 +324,9 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
                 test::digestText(DigestAlgorithm::kSha256, "e") + "  " +
                 namedPathFor(elsewhere).utf8 + "\r\n");
   ListFile list = readListFile(listSaveAs);
-  HashResources resources;
-  SerialHasher hasher(resources);
+  SequenceHasher hasher(1);  // one file after the other
   struct Counting : CheckSink {
-    void entryChecked(size_t, const ChecksumEntry&, const Text&, CheckResult r) override {
+    void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult r) override {
       ++counts[r];
     }
     CheckCounts counts;
@@ -354,7 +356,7 @@ TEST_F(MenuTest, StopWhileAListIsWritten) {
   const Text big = dir.write("big.bin", std::string(120u << 20, 'l'));
   runOver({big});
   listSaveAs = dir.text("big.sha512");
-  listSaveType = ListFormat::kSha512sum;
+  listSaveType = ListFormat{DigestAlgorithm::kSha512};
   choose("生成校验和文件(&G)...");
   // The timer shows the file's progress on its bar.
   ASSERT_TRUE(pumpUntil([&] {
@@ -403,7 +405,7 @@ TEST_F(MenuTest, AListThatCannotBeWrittenSaysWhy) {
 }
 
 // With 展开文件夹 checked, a dropped folder, or one given on the command line, stands for the
-// files below it, in name order; clear, the folder gets its own block as before.
+// files below it, in name order; clear, the folder gets a block of its own, as any path does.
 TEST_F(MenuTest, FoldersExpanded) {
   const Text folder = dir.folder(u("文件夹"));
   test::makeFolder(folder + "\\sub");

@@ -217,7 +217,7 @@ std::vector<SignatureFacts> judge(const std::string& name, const std::string& ro
   const std::optional<FileHash> hash = hashFile(path, set, StopMark(), FileProgress(), resources);
   if (!hash || hash->readError != 0 || !hash->authenticode) return {};
   const SignatureTrust trust{roots.empty() ? Text() : Text(fixture(roots))};
-  return judgeSignatures(*hash->authenticode, trust, systemVerdict(path));
+  return judgeSignatures(*hash->authenticode, trust, systemVerdict(NamedPath{path, {}}));
 }
 
 // The verdict of an intact signature by the test's own root: OpenSSL checks the chain only

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/hashing/hash_ahead.h"
+#include "engine/lists/checksum_compare.h"
 #include "engine/report/labels.h"
 #include "engine/report/report_text.h"
 #include "platform/code_page.h"
@@ -59,6 +60,45 @@ TEST_F(VerifyJobTest, BlockOfASmallFileWithEveryBoxChecked) {
                 u("SHA1：") + kSha1Digits + "\r\n" + u("CRC32：CBF43926\r\n") + "\r\n");
   EXPECT_EQ(window.caption, u("Sumwarden - 已校验1个文件"));
   EXPECT_EQ(job.unreadableEntries, 0);
+}
+
+// A checksum is compared with the values the run kept, never with the report's text: a version
+// field, or a file name, that reads like a digest line is not taken for one, while the real
+// digest lines are found where the run wrote them, after text the report held before.
+TEST_F(VerifyJobTest, TheCompareFindsOnlyTheDigestsTheRunComputed) {
+  const Text otherMd5 = asciiUpper(test::digestText(DigestAlgorithm::kMd5, "not in the run"));
+  const Text otherSha1 = test::digestText(DigestAlgorithm::kSha1, "not in the run");
+  test::VersionDesc desc;
+  desc.tables = {{"080404b0",
+                  {{"FileVersion", "1.2.3.4"},
+                   {"FileDescription", "工具\r\nMD5：" + otherMd5 + "\r\nCRC32：1234ABCD"}}}};
+  desc.translations = {{test::translation(0x0804, 1200)}};
+  const Bytes image = test::buildPe(desc).bytes;
+  const Text tool = dir.write("tool.exe", std::string(image.begin(), image.end()));
+  const Text named = dir.write(u("SHA1：") + otherSha1, "x");
+  window.report = "typed before the run\r\n";
+  job.keepReadEntries = true;
+  run({tool, named});
+  ASSERT_NE(window.report.find("\r\n" + u("MD5：") + otherMd5 + "\r\n"), Text::npos)
+      << "the version field does not read like a digest line";
+
+  for (const std::string& digits : {asciiLower(otherMd5), otherSha1, std::string("1234abcd")}) {
+    EXPECT_FALSE(findChecksumInRun(window.report, job.readEntries, job.reportLinesOfRun, digits))
+        << digits;
+  }
+  const std::string bytes(image.begin(), image.end());
+  const std::optional<ReportMatch> real =
+      findChecksumInRun(window.report, job.readEntries, job.reportLinesOfRun,
+                        test::digestText(DigestAlgorithm::kMd5, bytes));
+  ASSERT_TRUE(real);
+  EXPECT_EQ(real->fileName, "tool.exe");
+  EXPECT_EQ(real->algorithm, DigestAlgorithm::kMd5);
+  const size_t realLine = [&] {
+    const Text line = u("MD5：") + asciiUpper(test::digestText(DigestAlgorithm::kMd5, bytes));
+    const std::string_view before(window.report.data(), window.report.find(line));
+    return static_cast<size_t>(std::count(before.begin(), before.end(), '\n'));
+  }();
+  EXPECT_EQ(real->line, realLine);
 }
 
 // The version lines of an image, between the time and the digests: description, language (the
@@ -223,15 +263,17 @@ TEST_F(VerifyJobTest, RunStartsAndEndsInOrderAndCountsEntries) {
 
 TEST_F(VerifyJobTest, OperationsOfOneEntryInOrder) {
   run({digitsFile()});
+  // The signature lines' box, after the room kept for the digest lines' boxes.
+  const std::string signature = "ask " + std::to_string(static_cast<int>(OptionBox::kSignature));
   const std::vector<std::string> entry(window.ops.begin() + 6, window.ops.end() - 6);
-  EXPECT_EQ(
-      entry,
-      (std::vector<std::string>{
-          "append",  "append",    "append", "append", "ask 2",  "append",              // name..time
-          "ask 3",   "ask 4",     "ask 5",  "ask 7",  "ask 8",  "ask 9",  "timer 50",  // pass start
-          "timer 0", "bar 1 100", "ask 3",  "ask 4",  "ask 5",  "ask 7",  "ask 8",     // pass end
-          "ask 6",   "ask 3",     "append", "ask 4",  "append", "ask 5",  "append",
-          "ask 7",   "ask 8",     "ask 9",  "append"}));
+  EXPECT_EQ(entry, (std::vector<std::string>{
+                       "append",  "append",    "append", "append", "ask 2",  "append",  // name..time
+                       "ask 3",   "ask 4",     "ask 5",  "ask 7",  "ask 8",  signature,
+                       "timer 50",  // pass start
+                       "timer 0", "bar 1 100", "ask 3",  "ask 4",  "ask 5",  "ask 7",
+                       "ask 8",  // pass end
+                       "ask 6",   "ask 3",     "append", "ask 4",  "append", "ask 5",
+                       "append",  "ask 7",     "ask 8",  signature, "append"}));
 }
 
 // The lines of SHA-256 and SHA-512 come after the CRC-32 line when their boxes are checked, and
@@ -262,8 +304,8 @@ TEST_F(VerifyJobTest, Sha256AndSha512Lines) {
   for (const auto& c : cases) {
     FakeWindow w;
     w.boxes = {false, false, true, false, true, c.upper};
-    w.set(OptionBox::kSha256, c.sha256);
-    w.set(OptionBox::kSha512, c.sha512);
+    w.set(digestBox(DigestAlgorithm::kSha256), c.sha256);
+    w.set(digestBox(DigestAlgorithm::kSha512), c.sha512);
     VerifyJob j;
     j.fileList = {path};
     runVerifyJob(j, w, stop);

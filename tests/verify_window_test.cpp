@@ -247,6 +247,40 @@ TEST_F(VerifyWindowTest, TheCopiedLinesAreTheConsolesForTheSameList) {
   }
 }
 
+// Names of a UTF-8 list that the code page cannot hold (kana, Hangul, a character beyond the
+// first plane) stay whole from the list to the rows and the copied Unicode text; only the copied
+// ANSI text, as the console's lines, has them in the code page. The files are found.
+TEST_F(VerifyWindowTest, NamesOutsideTheCodePageStayWhole) {
+  const std::wstring names[] = {L"\u3094\u304B.txt", L"\uD55C\uAD6D\uC5B4.txt",
+                                L"\U0001F600 x.txt"};
+  std::string list;
+  std::vector<Row> rows;
+  Text ansiLines;
+  std::wstring unicodeLines;
+  for (const std::wstring& name : names) {
+    ASSERT_TRUE(writeWideFile(dir.path().wstring() + L"\\" + name, "abc"));
+    const std::u16string units(name.begin(), name.end());
+    list += test::digestText(DigestAlgorithm::kSha256, "abc") + "  " + utf16ToUtf8(units) + "\n";
+    rows.push_back({name, L"SHA256", L"一致"});
+    ASSERT_NE(fromUtf16(units).find('?'), Text::npos)
+        << "the code page holds " << utf16ToUtf8(units);
+    ansiLines += fromUtf16(units) + u("：一致\r\n");
+    unicodeLines += name + L"：一致\r\n";
+  }
+
+  VerifyWindow* w = openList(dir.write("SHA256SUMS", list));
+  waitForEnd(w);
+  EXPECT_EQ(rowsOf(*w), rows);
+  EXPECT_EQ(captionOf(w), u("校验结果 - 一致3个，不一致0个，文件不存在0个，无法读取0个"));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  SendMessageW(w->control(kCopyResultsButton), BM_CLICK, 0, 0);
+  const Copied c = copied();
+  EXPECT_EQ(c.unicode, unicodeLines);
+  EXPECT_EQ(c.text, ansiLines);
+}
+
 TEST_F(VerifyWindowTest, StopEndsTheCheckAndSaysSo) {
   VerifyWindow* w = openList(longList());
   ASSERT_TRUE(pumpUntil([&] { return w->results().size() >= 1; }));
@@ -321,12 +355,7 @@ TEST_F(VerifyWindowTest, TheCommandLineOpensAListOrRunsOverFiles) {
   ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
   const std::wstring thai = L"\u0E20\u0E32\u0E29\u0E32";
   const Text digits = digitsFile("d.txt");
-  const HANDLE h = CreateFileW((folder + L"\\" + thai + L".txt").c_str(), GENERIC_WRITE, 0, nullptr,
-                               CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  DWORD n = 0;
-  WriteFile(h, "123456789", 9, &n, nullptr);
-  CloseHandle(h);
+  ASSERT_TRUE(writeWideFile(folder + L"\\" + thai + L".txt", "123456789"));
   threeEntryList();
   ASSERT_TRUE(CopyFileW((folder + L"\\SHA256SUMS").c_str(),
                         (folder + L"\\" + thai + L".SHA256").c_str(), FALSE));

@@ -86,6 +86,17 @@ void pressKeys(std::initializer_list<WORD> keys) {
             inputs.size());
 }
 
+bool writeWideFile(const std::wstring& path, std::string_view content) {
+  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD n = 0;
+  const bool written =
+      WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &n, nullptr) != FALSE &&
+      n == content.size();
+  CloseHandle(h);
+  return written;
+}
+
 HGLOBAL fileList(const std::vector<Text>& paths) {
   std::string names;
   for (const Text& p : paths) names += p + '\0';

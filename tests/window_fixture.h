@@ -96,6 +96,10 @@ class FakeDataObject final : public IDataObject {
 // as the user would: the input reaches the control with the focus through the thread's queue.
 void pressKeys(std::initializer_list<WORD> keys);
 
+// Creates (or replaces) the file at a wide path, which may name what the code page cannot hold,
+// with content; false when it cannot.
+bool writeWideFile(const std::wstring& path, std::string_view content);
+
 // A shell file list (DROPFILES followed by ANSI paths, each ended by a NUL, and one more NUL).
 HGLOBAL fileList(const std::vector<Text>& paths);
 // A shell file list of wide paths, as Explorer gives it.
@@ -210,7 +214,7 @@ class WindowTest : public testing::Test {
   // empty name: Cancel).
   std::vector<std::pair<Text, ListFormat>> listDialogStartedWith;
   Text listSaveAs;
-  ListFormat listSaveType = ListFormat::kSha256sum;
+  ListFormat listSaveType = ListFormat{DigestAlgorithm::kSha256};
   std::vector<ShownMessage> messages;
   std::vector<std::string> opened;
 };

@@ -22,7 +22,9 @@
 #include <vector>
 
 #include "engine/report/labels.h"
+#include "intake/command_line_win32.h"
 #include "platform/code_page.h"
+#include "platform/win32_paths.h"
 #include "tests/test_support.h"
 #include "tests/window_fixture.h"
 #include "ui/main_window.h"
@@ -344,7 +346,7 @@ TEST_F(WindowTest, StopInTheMiddleOfALargeFile) {
 
 // The worker never waits for the window thread: over many files the report holds every block in
 // the order of the list, whether the window carries out the worker's calls as they come or
-// only after the worker has ended; the end of the run shows as before.
+// only after the worker has ended; the end of the run (caption, buttons, bar) shows either way.
 TEST_F(WindowTest, ManyFilesAreReportedInTheirOrder) {
   const std::vector<Text> paths = digitsFiles(300);
   const Text expected = digitsBlocks(paths);
@@ -557,11 +559,7 @@ TEST_F(WindowTest, DropsStartARunAndAreRefusedDuringOne) {
 TEST_F(WindowTest, ADroppedNameTheCodePageCannotHold) {
   const std::wstring folder(dir.path().wstring());
   const std::wstring path = folder + L"\\\u0E20\u0E32\u0E29\u0E32.txt";
-  const HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  DWORD n = 0;
-  WriteFile(h, "123456789", 9, &n, nullptr);
-  CloseHandle(h);
+  ASSERT_TRUE(writeWideFile(path, "123456789"));
 
   FakeDataObject files(CF_HDROP, wideFileList({path}));
   DWORD effect = DROPEFFECT_COPY;
@@ -574,6 +572,54 @@ TEST_F(WindowTest, ADroppedNameTheCodePageCannotHold) {
   EXPECT_EQ(r.find('?'), Text::npos) << toUtf8(r);
   EXPECT_NE(r.find(u("CRC32：CBF43926")), Text::npos) << toUtf8(r);
   EXPECT_NE(r.find(u("文件尺寸：9字节")), Text::npos) << toUtf8(r);
+}
+
+// Where the volume makes no short names, a file whose name the code page cannot hold, dropped,
+// chosen in the dialog or named on the command line, is still read, by its wide path, and its
+// block has the digests; the report shows the nearest ANSI text of its path, as it always does.
+TEST_F(WindowTest, ANameWithoutAShortFormIsStillRead) {
+  struct NoShortForms {
+    NoShortForms() {
+      installShortPathSeam([](const std::wstring&) -> std::optional<std::wstring> { return {}; });
+    }
+    ~NoShortForms() { installShortPathSeam(nullptr); }
+  } noShortForms;
+  const std::wstring path = dir.path().wstring() + L"\\\uD55C\uAD6D\uC5B4.txt";
+  ASSERT_TRUE(writeWideFile(path, "123456789"));
+  const Text ansi = ansiPathFor(path);
+  ASSERT_NE(ansi.find('?'), Text::npos) << "a short form was used";
+  // The block, but for the time line, which the test cannot set by the ANSI path.
+  const auto withoutTime = [](Text block) {
+    const size_t at = block.find(u("修改时间："));
+    if (at != Text::npos) block.erase(at, block.find("\r\n", at) + 2 - at);
+    return block;
+  };
+  const Text expected = withoutTime(digitsBlock(ansi));
+
+  const std::function<void()> ways[] = {
+      [&] {
+        FakeDataObject files(CF_HDROP, wideFileList({path}));
+        DWORD effect = DROPEFFECT_COPY;
+        window->dropTarget()->DragEnter(&files, MK_LBUTTON, POINTL{5, 5}, &effect);
+        effect = DROPEFFECT_COPY;
+        window->dropTarget()->Drop(&files, MK_LBUTTON, POINTL{5, 5}, &effect);
+      },
+      [&] {
+        chosen = ChosenFiles{true, false, {ansi}, {namedPathOf(path).utf8}};
+        click(kBrowseButton);
+      },
+      [&] {
+        window->start(startRequestFor(commandLineArguments((L"x.exe \"" + path + L"\"").c_str())));
+      },
+  };
+  for (size_t i = 0; i < std::size(ways); ++i) {
+    click(kClearButton);
+    ways[i]();
+    ASSERT_TRUE(
+        pumpUntil([&] { return window->worker().waitForEnd(std::chrono::milliseconds(0)); }));
+    pumpFor(20);
+    EXPECT_EQ(withoutTime(report()), expected) << "way " << i << ": " << toUtf8(report());
+  }
 }
 
 TEST_F(WindowTest, CopyPlacesTheReportOnTheClipboard) {

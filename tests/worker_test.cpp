@@ -8,6 +8,7 @@
 
 #include "engine/report/labels.h"
 #include "tests/test_support.h"
+#include "worker/worker_threads.h"
 
 namespace sw {
 namespace {
@@ -132,6 +133,28 @@ TEST_F(WorkerTest, StopIsImmediateAndRunsNeverOverlap) {
   EXPECT_EQ(firstOfSecond, 8u) << "the stopped run acted after its stop";
   EXPECT_EQ(job.verifiedTotal, 1) << "a stopped run is not counted";
   EXPECT_EQ(job.fileList, std::vector<Text>{path});
+}
+
+// A worker counts from its start until its thread has let go of everything; a stop does not
+// end it, and a run that waits for a stopped one counts as well.
+TEST_F(WorkerTest, RunningWorkersAreCountedUntilTheyEnd) {
+  ASSERT_TRUE(waitForWorkers(10s)) << "a worker of an earlier test is still running";
+  const Text path = dir.write("a", "x");
+  journal.holdRun = 0;
+  journal.holdAtOp = 3;
+  ASSERT_TRUE(worker.startWorker({path}));
+  waitUntilHeld();
+  EXPECT_EQ(runningWorkers(), 1);
+  worker.stopWorker();
+  EXPECT_EQ(runningWorkers(), 1);
+  ASSERT_TRUE(worker.startWorker({path}));
+  EXPECT_EQ(runningWorkers(), 2);
+  EXPECT_FALSE(waitForWorkers(50ms));
+  release();
+  ASSERT_TRUE(waitForWorkers(10s));
+  EXPECT_EQ(runningWorkers(), 0);
+  EXPECT_TRUE(worker.waitForEnd(0ms));
+  EXPECT_EQ(job.verifiedTotal, 1);
 }
 
 TEST_F(WorkerTest, GoingAwayStopsARunningWorker) {

@@ -90,7 +90,8 @@ INT_PTR CALLBACK checksumDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 }  // namespace
 
-std::optional<std::wstring> askForChecksum(HWND owner, const std::wstring& initial) {
+std::optional<std::wstring> askForChecksum(HINSTANCE module, HWND owner,
+                                           const std::wstring& initial) {
   DialogTemplate dialog(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU, 232, 62,
                         wideOf("比对校验值"));
   dialog.add(kStaticClass, SS_LEFT, 7, 7, 218, 9, 0xFFFF, wideOf("要在报告中查找的校验值："));
@@ -99,9 +100,8 @@ std::optional<std::wstring> askForChecksum(HWND owner, const std::wstring& initi
   dialog.add(kButtonClass, BS_DEFPUSHBUTTON | WS_TABSTOP, 121, 41, 50, 14, IDOK, wideOf("确定"));
   dialog.add(kButtonClass, BS_PUSHBUTTON | WS_TABSTOP, 175, 41, 50, 14, IDCANCEL, wideOf("取消"));
   std::wstring text = initial;
-  const INT_PTR answer =
-      DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, &checksumDialogProc,
-                              reinterpret_cast<LPARAM>(&text));
+  const INT_PTR answer = DialogBoxIndirectParamW(module, dialog.get(), owner, &checksumDialogProc,
+                                                 reinterpret_cast<LPARAM>(&text));
   if (answer != IDOK) return std::nullopt;
   return text;
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/win32_handles.h"
-#include "platform/win32_paths.h"
 
 namespace sw {
 namespace {
@@ -23,24 +22,23 @@ bool putBytes(UINT format, const void* bytes, size_t size) {
   return true;
 }
 
-bool putText(const Text& text, HWND owner, bool unicodeToo) {
+bool putText(const Text& text, const std::wstring* unicode, HWND owner) {
   const ClipboardScope clipboard = openClipboard(owner);
   if (!clipboard) return false;
   EmptyClipboard();
   if (!putBytes(CF_TEXT, text.c_str(), text.size() + 1)) return false;
-  if (!unicodeToo) return true;
-  const std::wstring wide = wideFromAnsi(text);
-  return putBytes(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+  if (unicode == nullptr) return true;
+  return putBytes(CF_UNICODETEXT, unicode->c_str(), (unicode->size() + 1) * sizeof(wchar_t));
 }
 
 }  // namespace
 
 bool putTextOnClipboard(const Text& text, HWND owner) {
-  return putText(text, owner, false);
+  return putText(text, nullptr, owner);
 }
 
-bool putTextAndUnicodeOnClipboard(const Text& text, HWND owner) {
-  return putText(text, owner, true);
+bool putTextAndUnicodeOnClipboard(const Text& text, const std::wstring& unicode, HWND owner) {
+  return putText(text, &unicode, owner);
 }
 
 std::wstring unicodeTextOnClipboard(HWND owner) {

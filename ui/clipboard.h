@@ -14,9 +14,10 @@ namespace sw {
 // when the clipboard could not be opened (another program holds it) or did not take the text.
 bool putTextOnClipboard(const Text& text, HWND owner);
 
-// As putTextOnClipboard, with the same text also as Unicode (CF_UNICODETEXT), so that a
-// program that reads Unicode gets it without a guess at the code page.
-bool putTextAndUnicodeOnClipboard(const Text& text, HWND owner);
+// As putTextOnClipboard, with the same text also as Unicode (CF_UNICODETEXT), where it may hold
+// characters the code page cannot: a program that reads Unicode gets them, and needs no guess at
+// the code page.
+bool putTextAndUnicodeOnClipboard(const Text& text, const std::wstring& unicode, HWND owner);
 
 // The clipboard's text as Unicode (CF_UNICODETEXT, which the system also makes of ANSI text),
 // up to its first zero; empty when it holds no text or cannot be opened.

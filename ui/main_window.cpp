@@ -17,12 +17,16 @@ constexpr UINT_PTR kProgressTimer = 1;  // 时钟1
 constexpr UINT_PTR kReportTimer = 2;    // shows the report's pending tail
 constexpr int kAppIcon = 1;             // resource id of the program's icon
 
-ATOM registerClass(HINSTANCE instance, WNDPROC windowProc) {
+// The class, registered once for each module that makes such windows.
+bool classReady(HINSTANCE instance, WNDPROC windowProc) {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  if (GetClassInfoExA(instance, kClassName, &wc)) return true;
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
   InitCommonControlsEx(&controls);
-  WNDCLASSEXA wc{};
+  wc = WNDCLASSEXA{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = windowProc;
   wc.hInstance = instance;
@@ -34,7 +38,7 @@ ATOM registerClass(HINSTANCE instance, WNDPROC windowProc) {
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kClassName;
-  return RegisterClassExA(&wc);
+  return RegisterClassExA(&wc) != 0;
 }
 
 // Centred on the work area of its monitor, at the outer size scaled to dpi.
@@ -77,25 +81,25 @@ class MainWindow::ControlOps final : public WindowOps {
   MainWindow& window_;
 };
 
-MainWindow::MainWindow(WindowSeams seams, bool quitOnDestroy)
-    : seams_(std::move(seams)),
+MainWindow::MainWindow(HINSTANCE instance, WindowSeams seams, bool quitOnDestroy)
+    : instance_(instance),
+      seams_(std::move(seams)),
       quitOnDestroy_(quitOnDestroy),
       saveFileName_(fromUtf8("校验信息")),
       listFileName_(fromUtf8("校验和")),
-      job_(std::make_unique<VerifyJob>()),
-      verifyWindows_(std::make_unique<VerifyWindows>(seams_.messageBox)) {
+      job_(std::make_shared<VerifyJob>()),
+      verifyWindows_(std::make_unique<VerifyWindows>(instance, seams_.messageBox)) {
   job_->keepReadEntries = true;  // for the checksum lists of the system menu
 }
 
 std::unique_ptr<MainWindow> MainWindow::create(HINSTANCE instance, WindowSeams seams,
                                                bool quitOnDestroy) {
-  static const ATOM registered = registerClass(instance, &ownedWindowProc<MainWindow>);
-  if (registered == 0) return nullptr;
+  if (!classReady(instance, &ownedWindowProc<MainWindow>)) return nullptr;
 
-  std::unique_ptr<MainWindow> window(new MainWindow(std::move(seams), quitOnDestroy));
+  std::unique_ptr<MainWindow> window(new MainWindow(instance, std::move(seams), quitOnDestroy));
   MainWindow* self = window.get();
   window->worker_ = std::make_unique<WorkerControl>(
-      *window->job_, [self](std::shared_ptr<const StopMark> stop) -> std::unique_ptr<WindowOps> {
+      window->job_, [self](std::shared_ptr<const StopMark> stop) -> std::unique_ptr<WindowOps> {
         return std::make_unique<GuiWindowOps>(self->calls_, self->boxes_, std::move(stop));
       });
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -125,13 +129,6 @@ bool MainWindow::waitForWorker(DWORD milliseconds) {
 
 MainWindow::~MainWindow() {
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);
-  if (!waitForWorker(kWorkerEndWait)) {
-    // A worker stuck in a read that will not return still uses the job: leave both to the
-    // end of the process rather than free them under it.
-    (void)worker_.release();
-    (void)job_.release();
-  }
-  worker_.reset();
 }
 
 LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -179,7 +176,7 @@ void MainWindow::carryOutWorkerCalls(std::vector<TellCall> calls) {
 void MainWindow::makeControls() {
   dpi_ = dpiOf(hwnd_);
   fonts_.make(dpi_);
-  createControls(hwnd_);
+  createControls(instance_, hwnd_);
   layOutControls(hwnd_, dpi_, fonts_);
   const HWND report = control(kReportBox);
   report_ = std::make_unique<ReportBox>(report, hwnd_, kReportTimer);
@@ -203,8 +200,11 @@ void MainWindow::makeControls() {
 void MainWindow::onCreated() {
   calls_ = std::make_shared<WorkerCallQueue>(hwnd_);
   focusReport();
-  dropTarget_.reset(new FileDropTarget([this] { return !worker_->running(); },
-                                       [this](const Text& text) { filesDropped(text); }));
+  dropTarget_.reset(
+      new FileDropTarget([this] { return !worker_->running(); },
+                         [this](const Text& text, const std::vector<std::string>& utf8) {
+                           filesDropped(text, utf8);
+                         }));
   RegisterDragDrop(hwnd_, dropTarget_.get());
   addVerifyMenuItem();
   addMenuItems();

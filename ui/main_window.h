@@ -4,7 +4,8 @@
 //
 // A MainWindow owns the VerifyJob and the worker control of the process, and the verification
 // windows. Destroying the window (closing it) stops a running worker and closes the verification
-// windows; the MainWindow object then gives the worker a short while to unwind when it goes.
+// windows; when the MainWindow object goes, its worker control gives the worker a short while to
+// unwind, and one that does not keeps its share of the job (worker/worker_threads.h).
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <memory>
 
+#include "engine/lists/checksum_compare.h"
 #include "engine/lists/list_write.h"
 #include "engine/report/verify_job.h"
 #include "intake/command_line_win32.h"
@@ -26,13 +28,16 @@
 #include "ui/window_owner.h"
 #include "ui/window_seams.h"
 #include "worker/worker.h"
+#include "worker/worker_threads.h"
 
 namespace sw {
 
 class MainWindow {
  public:
-  // Creates the window, centred on the screen, and shows it. quitOnDestroy: post WM_QUIT when
-  // the window is destroyed (the program's one window does; test windows do not).
+  // Creates the window, centred on the screen, and shows it. instance: the module the window,
+  // its class, its controls and its verification windows belong to (the program's, or a DLL's
+  // own). quitOnDestroy: post WM_QUIT when the window is destroyed (the program's one window
+  // does; test windows do not).
   static std::unique_ptr<MainWindow> create(HINSTANCE instance, WindowSeams seams,
                                             bool quitOnDestroy);
   ~MainWindow();
@@ -61,10 +66,10 @@ class MainWindow {
   bool workerCallsWaiting() { return calls_ && calls_->waiting(); }
 
   // Waits at most that long for the last worker to end, and within the same time for the
-  // workers of the verification windows; true when all have ended. Used after the window has
-  // been destroyed. (No worker waits for this thread.)
+  // workers of the verification windows; true when all have ended. (No worker waits for this
+  // thread.)
   bool waitForWorker(DWORD milliseconds);
-  static constexpr DWORD kWorkerEndWait = 2000;
+  static constexpr DWORD kWorkerEndWait = static_cast<DWORD>(sw::kWorkerEndWait.count());
 
   // Does what the command line asks at start (intake/command_line_win32.h): opens the
   // verification window of a list, or runs over the paths as a drop of them does.
@@ -72,15 +77,17 @@ class MainWindow {
   // Opens a verification window for the list, in front; null when it cannot be created.
   VerifyWindow* verifyList(const ListToVerify& list);
 
-  // The system menu's checkable items, all clear at start: SHA256 and SHA512 add the lines of
-  // those digests to the report, as an option box adds its line; 展开文件夹 turns a dropped
-  // folder, or one given on the command line, into the files below it. Any thread.
+  // The system menu's checkable items, all clear at start: one for each digest line that starts
+  // off (SHA256, SHA512) adds that line to the report, as an option box adds its line; 展开文件夹
+  // turns a dropped folder, or one given on the command line, into the files below it. Any thread.
   bool menuOptionChecked(OptionBox box) const;
   bool expandsFolders() const { return expandFolders_.load(); }
 
   // The actions: the handlers of the window's events, as the controls call them.
   void browse();
-  void filesDropped(const Text& eventText);
+  // A drop's text, and beside it its paths in UTF-8 (one for each, or none), by which the files
+  // are opened.
+  void filesDropped(const Text& eventText, const std::vector<std::string>& utf8Paths = {});
   void stop();
   void clear();
   void copy();
@@ -93,7 +100,7 @@ class MainWindow {
   void writeChecksumList();
 
  private:
-  MainWindow(WindowSeams seams, bool quitOnDestroy);
+  MainWindow(HINSTANCE instance, WindowSeams seams, bool quitOnDestroy);
   template <typename Owner>
   friend LRESULT CALLBACK ownedWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -103,8 +110,9 @@ class MainWindow {
   void onCommand(int id, int code);
   void onTimer();
   void onDpiChanged(UINT dpi, const RECT& suggested);
-  // A run over paths; belowFolders: each folder among them stands for the files below it.
-  void startRun(std::vector<Text> paths, bool belowFolders = false);
+  // A run over paths, opened by their UTF-8 forms when given; belowFolders: each folder among
+  // them stands for the files below it.
+  void startRun(std::vector<NamedPath> paths, bool belowFolders = false);
   void focusReport();
   void setBarPosition(Bar bar, int32_t position);
   void setTimerPeriod(int32_t milliseconds);
@@ -117,6 +125,7 @@ class MainWindow {
   void onMenuShown(HMENU menu);
   void toggleMenuOption(std::atomic<bool>& option, UINT command);
   void toggleMenuBox(OptionBox box, UINT command);
+  std::optional<ReportMatch> findInLastRun(std::string_view digits) const;
   void selectReportLine(size_t line);
   void onListWritten(WPARAM error, LPARAM counts);
 
@@ -124,6 +133,7 @@ class MainWindow {
   class ControlOps;
   void carryOutWorkerCalls(std::vector<TellCall> calls);
 
+  HINSTANCE instance_;
   WindowSeams seams_;
   bool quitOnDestroy_;
   HWND hwnd_ = nullptr;
@@ -132,14 +142,14 @@ class MainWindow {
   UINT timerPeriod_ = 0;
   Text saveFileName_;
   Text listFileName_;
-  ListFormat listFormat_ = ListFormat::kSha256sum;
+  ListFormat listFormat_;
   std::atomic<bool> expandFolders_{false};
   ComPtr<FileDropTarget> dropTarget_;
   std::unique_ptr<ReportBox> report_;
   // Shared with the runs' GuiWindowOps, which may outlive the window.
   std::shared_ptr<WorkerCallQueue> calls_;
   std::shared_ptr<OptionMirror> boxes_ = std::make_shared<OptionMirror>();
-  std::unique_ptr<VerifyJob> job_;
+  std::shared_ptr<VerifyJob> job_;
   std::unique_ptr<WorkerControl> worker_;
   std::unique_ptr<VerifyWindows> verifyWindows_;
 };

@@ -32,7 +32,7 @@ void MainWindow::focusReport() {
   SetFocus(control(kReportBox));
 }
 
-void MainWindow::startRun(std::vector<Text> paths, bool belowFolders) {
+void MainWindow::startRun(std::vector<NamedPath> paths, bool belowFolders) {
   if (!belowFolders) {
     worker_->startWorker(std::move(paths));
     return;
@@ -52,14 +52,17 @@ void MainWindow::browse() {
         "Sumwarden", MB_OK | MB_ICONWARNING);
   } else {
     // A cancelled dialog still starts a run, over no files.
-    startRun(chosen.confirmed ? std::move(chosen.paths) : std::vector<Text>());
+    startRun(chosen.confirmed ? namedPaths(std::move(chosen.paths), std::move(chosen.utf8Paths))
+                              : std::vector<NamedPath>());
   }
   focusReport();
 }
 
-void MainWindow::filesDropped(const Text& eventText) {
+void MainWindow::filesDropped(const Text& eventText, const std::vector<std::string>& utf8Paths) {
   // A drop during a run is refused: the running job is not disturbed.
-  if (!worker_->running()) startRun(dropEventPaths(eventText, activeCharRule()), expandsFolders());
+  if (!worker_->running()) {
+    startRun(namedPaths(dropEventPaths(eventText, activeCharRule()), utf8Paths), expandsFolders());
+  }
   focusReport();
 }
 
@@ -79,7 +82,8 @@ void MainWindow::clear() {
 }
 
 void MainWindow::copy() {
-  // The content has no owner window, as it always had. A clipboard that another program holds
+  // The content is put whole and has no owner window: no window is ever asked to render it or
+  // told that another program emptied the clipboard. A clipboard that another program holds
   // leaves everything as it was.
   putTextOnClipboard(report_->text(), nullptr);
   focusReport();

@@ -18,7 +18,7 @@ void MainWindow::start(const StartRequest& request) {
   if (request.list) {
     verifyList(*request.list);
   } else if (!request.paths.empty()) {
-    filesDropped(dropEventText(request.paths));
+    filesDropped(dropEventText(request.paths), request.utf8Paths);
   }
 }
 
@@ -37,7 +37,9 @@ bool MainWindow::onVerifyMenuCommand(WPARAM command) {
   if ((command & 0xFFF0) != kVerifyListsCommand) return false;
   const ChosenFiles chosen = seams_.chooseChecksumLists(hwnd_);
   if (chosen.confirmed) {
-    for (const Text& path : chosen.paths) verifyList(listToVerify(wideFromAnsi(path)));
+    for (const NamedPath& path : namedPaths(chosen.paths, chosen.utf8Paths)) {
+      verifyList(listToVerify(widePathOf(path)));
+    }
   }
   return true;
 }

@@ -1,13 +1,14 @@
 // The main window's system-menu items besides verifying lists: comparing a checksum with the
-// report, writing a checksum list of the last run, and the checkable items that add the SHA-256
-// and SHA-512 lines and a program's signature lines, and turn dropped folders into the files
-// below them.
+// report, writing a checksum list of the last run, and the checkable items that add the digest
+// lines that start off (one for each such row of the algorithm table) and a program's signature
+// lines, and turn dropped folders into the files below them.
 #include <algorithm>
 #include <chrono>
 
 #include "base/utf.h"
 #include "engine/lists/checksum_compare.h"
 #include "engine/lists/list_of_run.h"
+#include "engine/report/report_layout.h"
 #include "platform/code_page.h"
 #include "platform/output_file.h"
 #include "ui/clipboard.h"
@@ -20,9 +21,17 @@ namespace {
 // Commands of the system menu: below 0xF000, the low four bits clear.
 constexpr UINT kCompareCommand = 0x0A20;
 constexpr UINT kWriteListCommand = 0x0A30;
-constexpr UINT kSha256Command = 0x0A40;
-constexpr UINT kSha512Command = 0x0A50;
 constexpr UINT kExpandFoldersCommand = 0x0A60;
+// The items of the digest lines that start off: 0x0B00, 0x0B10, ... in the order of the rows.
+constexpr UINT kFirstDigestCommand = 0x0B00;
+constexpr UINT kCommandStep = 0x10;
+
+UINT digestCommand(DigestAlgorithm algorithm) {
+  return kFirstDigestCommand +
+         (static_cast<UINT>(digestBox(algorithm)) - static_cast<UINT>(OptionBox::kUpperCase) - 1) *
+             kCommandStep;
+}
+// The item of the signature lines (kSignatureLines), apart from the digests' range.
 constexpr UINT kSignatureCommand = 0x0A70;
 
 std::string utf8Of(const std::wstring& wide) {
@@ -42,11 +51,21 @@ LPARAM listCounts(const ListOfRunOutcome& outcome) {
   return MAKELPARAM(word(outcome.listed), word(outcome.leftOut));
 }
 
+// "8、32、40、64 或 128": the numbers of digits a checksum may have, in UTF-8.
+std::string digitCountsText() {
+  const std::span<const size_t> counts = checksumDigitCounts();
+  std::string text;
+  for (size_t k = 0; k < counts.size(); ++k) {
+    if (k > 0) text += k + 1 == counts.size() ? " 或 " : "、";
+    text += std::to_string(counts[k]);
+  }
+  return text;
+}
+
 }  // namespace
 
 bool MainWindow::menuOptionChecked(OptionBox box) const {
-  return (box == OptionBox::kSha256 || box == OptionBox::kSha512 || box == OptionBox::kSignature) &&
-         boxes_->checked(box);
+  return static_cast<int>(box) > static_cast<int>(OptionBox::kUpperCase) && boxes_->checked(box);
 }
 
 void MainWindow::addMenuItems() {
@@ -54,9 +73,13 @@ void MainWindow::addMenuItems() {
   AppendMenuA(menu, MF_STRING, kCompareCommand, fromUtf8("比对校验值(&C)...").c_str());
   AppendMenuA(menu, MF_STRING, kWriteListCommand, fromUtf8("生成校验和文件(&G)...").c_str());
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kSha256Command, "SHA256");
-  AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kSha512Command, "SHA512");
-  AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kSignatureCommand, fromUtf8("数字签名").c_str());
+  for (const DigestRow& row : digestRows()) {
+    if (lineStartsOff(row.algorithm)) {
+      AppendMenuA(menu, MF_STRING | MF_UNCHECKED, digestCommand(row.algorithm), row.name);
+    }
+  }
+  AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kSignatureCommand,
+              fromUtf8(kSignatureLines.name).c_str());
   AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kExpandFoldersCommand,
               fromUtf8("展开文件夹").c_str());
 }
@@ -69,28 +92,31 @@ bool MainWindow::onMenuCommand(WPARAM command) {
     case kWriteListCommand:
       writeChecksumList();
       return true;
-    case kSha256Command:
-      toggleMenuBox(OptionBox::kSha256, kSha256Command);
-      return true;
-    case kSha512Command:
-      toggleMenuBox(OptionBox::kSha512, kSha512Command);
-      return true;
     case kSignatureCommand:
-      toggleMenuBox(OptionBox::kSignature, kSignatureCommand);
+      toggleMenuBox(kSignatureLines.box, kSignatureCommand);
       return true;
     case kExpandFoldersCommand:
       toggleMenuOption(expandFolders_, kExpandFoldersCommand);
       return true;
     default:
-      return false;
+      break;
   }
+  for (const DigestRow& row : digestRows()) {
+    if (lineStartsOff(row.algorithm) && (command & 0xFFF0) == digestCommand(row.algorithm)) {
+      toggleMenuBox(digestBox(row.algorithm), digestCommand(row.algorithm));
+      return true;
+    }
+  }
+  return false;
 }
 
-// A list is written as a run of its own: not while a run goes on, as Save is not.
+// A list is written as a run of its own: not while a run goes on, as Save is not. A checksum is
+// compared with the values of the last run, which are the worker's until it has ended.
 void MainWindow::onMenuShown(HMENU menu) {
   if (menu != GetSystemMenu(hwnd_, FALSE)) return;
-  EnableMenuItem(menu, kWriteListCommand,
-                 MF_BYCOMMAND | (worker_->running() ? MF_GRAYED : MF_ENABLED));
+  const UINT state = MF_BYCOMMAND | (worker_->running() ? MF_GRAYED : MF_ENABLED);
+  EnableMenuItem(menu, kWriteListCommand, state);
+  EnableMenuItem(menu, kCompareCommand, state);
 }
 
 void MainWindow::toggleMenuOption(std::atomic<bool>& option, UINT command) {
@@ -100,8 +126,9 @@ void MainWindow::toggleMenuOption(std::atomic<bool>& option, UINT command) {
                 MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-// A run asks the SHA256, SHA512 and 数字签名 items when it needs them, as it asks the option boxes:
-// their states are kept with the boxes' in the mirror that the worker reads.
+// A run asks the items of the digest lines and of the signature lines when it needs them, as it
+// asks the option boxes: their states are kept with the boxes' in the mirror that the worker
+// reads.
 void MainWindow::toggleMenuBox(OptionBox box, UINT command) {
   const bool checked = !boxes_->checked(box);
   boxes_->set(box, checked);
@@ -119,10 +146,9 @@ void MainWindow::compareChecksum() {
     const std::optional<std::string> digits = pastedChecksum(utf8Of(*typed));
     if (!digits) {
       seams_.messageBox(hwnd_,
-                        fromUtf8("这不是校验值：请输入 8、32、40、64 或 128 位十六进制数字。"),
+                        fromUtf8("这不是校验值：请输入 " + digitCountsText() + " 位十六进制数字。"),
                         title, MB_OK | MB_ICONWARNING);
-    } else if (const std::optional<ReportMatch> match =
-                   findChecksumInReport(report_->text(), *digits)) {
+    } else if (const std::optional<ReportMatch> match = findInLastRun(*digits)) {
       selectReportLine(match->line);
       seams_.messageBox(hwnd_,
                         fromUtf8("一致：") + match->fileName + fromUtf8(" 的 ") +
@@ -134,6 +160,13 @@ void MainWindow::compareChecksum() {
     }
   }
   focusReport();
+}
+
+// The last run's values: a worker that has been stopped and has not yet ended may still be
+// adding to them, and then none is found.
+std::optional<ReportMatch> MainWindow::findInLastRun(std::string_view digits) const {
+  if (!worker_->waitForEnd(std::chrono::milliseconds(0))) return std::nullopt;
+  return findChecksumInRun(report_->text(), job_->readEntries, job_->reportLinesOfRun, digits);
 }
 
 // Selects the line (counted from 0) in the report box, in the box's own positions, and scrolls

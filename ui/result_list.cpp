@@ -28,12 +28,11 @@ RowColours rowColours(CheckResult result) {
   return kColours[static_cast<size_t>(result)];
 }
 
-ResultList::ResultList(HWND parent, int id) {
+ResultList::ResultList(HINSTANCE module, HWND parent, int id) {
   list_ = CreateWindowExW(
       WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 0, 0,
-      0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-      nullptr);
+      0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), module, nullptr);
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
   const wchar_t* const titles[] = {L"文件", L"算法", L"结果"};
   for (int column : {kNameColumn, kAlgorithmColumn, kResultColumn}) {
@@ -51,7 +50,8 @@ void ResultList::add(const std::vector<CheckedEntry>& entries) {
                                          SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0));
   const bool lastInView = shown >= rows_.size();
   for (const CheckedEntry& e : entries) {
-    rows_.push_back({e.name, wideFromAnsi(e.name), e.algorithm, e.result});
+    rows_.push_back(
+        {e.name, std::wstring(e.unicodeName.begin(), e.unicodeName.end()), e.algorithm, e.result});
     ++counts_[e.result];
   }
   SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
@@ -76,6 +76,16 @@ Text ResultList::lines() const {
   for (const Row& row : rows_) {
     text += checkLine(row.name, row.result);
     text += "\r\n";
+  }
+  return text;
+}
+
+std::wstring ResultList::unicodeLines() const {
+  std::wstring text;
+  for (const Row& row : rows_) {
+    text += row.shownName;
+    text += wideFromAnsi(checkLine(Text(), row.result));  // "：" and the result's word
+    text += L"\r\n";
   }
   return text;
 }

@@ -25,8 +25,8 @@ RowColours rowColours(CheckResult result);
 
 class ResultList {
  public:
-  // Makes the list view as a child of parent with the identifier id.
-  ResultList(HWND parent, int id);
+  // Makes the list view as a child of parent with the identifier id; module: the parent's.
+  ResultList(HINSTANCE module, HWND parent, int id);
 
   HWND hwnd() const { return list_; }
   size_t size() const { return rows_.size(); }
@@ -41,6 +41,8 @@ class ResultList {
 
   // The results as the console's --check prints them: one line an entry, CR LF after each.
   Text lines() const;
+  // The same lines with the names whole, as Unicode.
+  std::wstring unicodeLines() const;
 
   // The parent's answers to the list view's notifications: true, with the result, for those
   // this handles (the texts of a row, the colours of a row).
@@ -48,8 +50,8 @@ class ResultList {
 
  private:
   struct Row {
-    Text name;  // as the list writes it, in the code page
-    std::wstring shownName;
+    Text name;               // as the list writes it, in the code page
+    std::wstring shownName;  // the same with every character kept
     DigestAlgorithm algorithm;
     CheckResult result;
   };

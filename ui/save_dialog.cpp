@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
+#include <span>
+#include <string>
 
 #include "intake/open_dialog.h"
 #include "platform/code_page.h"
@@ -12,11 +13,23 @@
 namespace sw {
 namespace {
 
-// The dialog's types, in the order of ListFormat, and each one's extension.
-constexpr const char* kListTypes =
-    "MD5 (*.md5)|*.md5|SHA1 (*.sha1)|*.sha1|SHA256 (*.sha256)|*.sha256|"
-    "SHA512 (*.sha512)|*.sha512|SFV (*.sfv)|*.sfv";
-constexpr const char* kListExtensions[] = {"md5", "sha1", "sha256", "sha512", "sfv"};
+// The dialog's types, one for each of listFormats(): "MD5 (*.md5)|*.md5|...".
+std::string listTypes() {
+  std::string types;
+  for (const ListFormat format : listFormats()) {
+    const DigestRow& row = digestRow(format.algorithm);
+    const std::string pattern = std::string("*.") + row.listExtension;
+    if (!types.empty()) types += '|';
+    types += std::string(row.listType) + " (" + pattern + ")|" + pattern;
+  }
+  return types;
+}
+
+// The place of format among the dialog's types, from 0.
+size_t typeIndex(ListFormat format) {
+  const std::span<const ListFormat> formats = listFormats();
+  return static_cast<size_t>(std::find(formats.begin(), formats.end(), format) - formats.begin());
+}
 
 }  // namespace
 
@@ -43,9 +56,10 @@ bool chooseReportFile(HWND owner, Text& fileName) {
 bool chooseListFile(HWND owner, Text& fileName, ListFormat& format) {
   Bytes file(32768, 0);
   std::memcpy(file.data(), fileName.data(), std::min(fileName.size(), file.size() - 1));
-  const Bytes filter = dialogFilterList(kListTypes);
+  const Bytes filter = dialogFilterList(listTypes());
   const Text title = fromUtf8("生成校验和文件");
-  const auto type = static_cast<size_t>(format);
+  const std::span<const ListFormat> formats = listFormats();
+  const size_t type = typeIndex(format) < formats.size() ? typeIndex(format) : 0;
   OPENFILENAMEA dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
@@ -55,12 +69,12 @@ bool chooseListFile(HWND owner, Text& fileName, ListFormat& format) {
   dialog.nMaxFile = static_cast<DWORD>(file.size());
   dialog.lpstrTitle = title.c_str();
   // Appended to a name typed without an extension; the dialog follows the type selected.
-  dialog.lpstrDefExt = kListExtensions[type < std::size(kListExtensions) ? type : 0];
+  dialog.lpstrDefExt = digestRow(formats[type].algorithm).listExtension;
   dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!GetSaveFileNameA(&dialog)) return false;
   fileName = bytesToText(file);
-  if (dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= std::size(kListExtensions)) {
-    format = static_cast<ListFormat>(dialog.nFilterIndex - 1);
+  if (dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= formats.size()) {
+    format = formats[dialog.nFilterIndex - 1];
   }
   return true;
 }

@@ -14,7 +14,7 @@ namespace sw {
 bool chooseReportFile(HWND owner, Text& fileName);
 
 // Shows the modal save dialog of a checksum list owned by owner, starting from fileName, with
-// the types MD5, SHA1, SHA256, SHA512 and SFV, format's selected. True when the user confirmed,
+// a type for each list format (listFormats()), format's selected. True when the user confirmed,
 // with fileName then holding the full path chosen and format the type selected last.
 bool chooseListFile(HWND owner, Text& fileName, ListFormat& format);
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/lists/checksum_list.h"
+#include "engine/lists/list_write.h"
 #include "intake/drop_text.h"
 #include "platform/code_page.h"
 #include "platform/output_file.h"
@@ -35,26 +36,30 @@ constexpr ButtonSpec kButtons[] = {{kStopCheckButton, L"停止(&T)"},
                                    {kCopyResultsButton, L"复制结果(&C)"},
                                    {kCloseButton, L"关闭"}};
 
-ATOM registerClass(WNDPROC windowProc) {
+// The class, registered once for each module that makes such windows.
+bool classReady(HINSTANCE module, WNDPROC windowProc) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  if (GetClassInfoExW(module, kClassName, &wc)) return true;
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
   InitCommonControlsEx(&controls);
-  WNDCLASSEXW wc{};
+  wc = WNDCLASSEXW{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = windowProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hInstance = module;
   wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(kAppIcon));
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = kClassName;
-  return RegisterClassExW(&wc);
+  return RegisterClassExW(&wc) != 0;
 }
 
-HWND makeChild(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id) {
+HWND makeChild(HINSTANCE module, HWND parent, const wchar_t* className, const wchar_t* text,
+               DWORD style, int id) {
   return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                         GetModuleHandleW(nullptr), nullptr);
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), module, nullptr);
 }
 
 Text messageTitle() {
@@ -63,19 +68,22 @@ Text messageTitle() {
 
 }  // namespace
 
-VerifyWindow::VerifyWindow(const ListToVerify& list, MessageBox messageBox, OpenList openList)
-    : list_(list), messageBox_(std::move(messageBox)), openList_(std::move(openList)) {}
+VerifyWindow::VerifyWindow(HINSTANCE module, const ListToVerify& list, MessageBox messageBox,
+                           OpenList openList)
+    : list_(list),
+      module_(module),
+      messageBox_(std::move(messageBox)),
+      openList_(std::move(openList)) {}
 
-std::unique_ptr<VerifyWindow> VerifyWindow::open(const ListToVerify& list, MessageBox messageBox,
-                                                 OpenList openList) {
-  static const ATOM registered = registerClass(&ownedWindowProc<VerifyWindow>);
-  if (registered == 0) return nullptr;
+std::unique_ptr<VerifyWindow> VerifyWindow::open(HINSTANCE module, const ListToVerify& list,
+                                                 MessageBox messageBox, OpenList openList) {
+  if (!classReady(module, &ownedWindowProc<VerifyWindow>)) return nullptr;
   std::unique_ptr<VerifyWindow> window(
-      new VerifyWindow(list, std::move(messageBox), std::move(openList)));
-  const HWND hwnd = CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_APPWINDOW, kClassName, L"",
-                                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                    CW_USEDEFAULT, kFirstWidth, kFirstHeight, nullptr, nullptr,
-                                    GetModuleHandleW(nullptr), window.get());
+      new VerifyWindow(module, list, std::move(messageBox), std::move(openList)));
+  const HWND hwnd =
+      CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_APPWINDOW, kClassName, L"",
+                      WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                      kFirstWidth, kFirstHeight, nullptr, nullptr, module, window.get());
   if (hwnd == nullptr) return nullptr;
   SetWindowPos(hwnd, nullptr, 0, 0, scaled(kFirstWidth, window->dpi_),
                scaled(kFirstHeight, window->dpi_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -145,11 +153,11 @@ LRESULT VerifyWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 // the window of its results by posting kMsgListResults, until the window silences it.
 void VerifyWindow::onCreate() {
   dpi_ = dpiOf(hwnd_);
-  results_ = std::make_unique<ResultList>(hwnd_, kResultList);
-  const HWND bar = makeChild(hwnd_, PROGRESS_CLASSW, L"", 0, kListBar);
+  results_ = std::make_unique<ResultList>(module_, hwnd_, kResultList);
+  const HWND bar = makeChild(module_, hwnd_, PROGRESS_CLASSW, L"", 0, kListBar);
   SendMessageW(bar, PBM_SETRANGE32, 0, 100);
   for (const ButtonSpec& b : kButtons) {
-    makeChild(hwnd_, L"BUTTON", b.text, WS_TABSTOP | BS_PUSHBUTTON, b.id);
+    makeChild(module_, hwnd_, L"BUTTON", b.text, WS_TABSTOP | BS_PUSHBUTTON, b.id);
   }
   useFonts();
   layOut();
@@ -157,7 +165,10 @@ void VerifyWindow::onCreate() {
   setCaption("校验中 - ", list_.fileName);
 
   dropTarget_.reset(
-      new FileDropTarget([] { return true; }, [this](const Text& text) { filesDropped(text); }));
+      new FileDropTarget([] { return true; },
+                         [this](const Text& text, const std::vector<std::string>& utf8) {
+                           filesDropped(text, utf8);
+                         }));
   RegisterDragDrop(hwnd_, dropTarget_.get());
 
   const HWND hwnd = hwnd_;
@@ -272,22 +283,22 @@ void VerifyWindow::stop() {
 }
 
 void VerifyWindow::copyResults() {
-  putTextAndUnicodeOnClipboard(results_->lines(), hwnd_);
+  putTextAndUnicodeOnClipboard(results_->lines(), results_->unicodeLines(), hwnd_);
 }
 
 // Every checksum list dropped opens a window of its own; this one keeps its results.
-void VerifyWindow::filesDropped(const Text& eventText) {
+void VerifyWindow::filesDropped(const Text& eventText, const std::vector<std::string>& utf8Paths) {
   bool anyList = false;
-  for (const Text& path : dropEventPaths(eventText, activeCharRule())) {
-    const ListToVerify list = listToVerify(wideFromAnsi(path));
+  for (const NamedPath& path : namedPaths(dropEventPaths(eventText, activeCharRule()), utf8Paths)) {
+    const ListToVerify list = listToVerify(widePathOf(path));
     if (!looksLikeListPath(list.fileName)) continue;
     anyList = true;
     if (openList_) openList_(list);
   }
   if (!anyList && messageBox_) {
     messageBox_(hwnd_,
-                fromUtf8("请拖放校验和文件：扩展名为 .md5、.sha1、.sha256、.sha512 或 .sfv，"
-                         "或名称以 SUMS 结尾的文件。"),
+                fromUtf8("请拖放校验和文件：扩展名为 " + joinedListExtensions(".", "、", " 或 ") +
+                         "，或名称以 SUMS 结尾的文件。"),
                 messageTitle(), MB_OK | MB_ICONINFORMATION);
   }
 }

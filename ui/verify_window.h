@@ -45,11 +45,12 @@ class VerifyWindow {
   using MessageBox = std::function<void(HWND owner, const Text& text, const Text& title, UINT)>;
   using OpenList = std::function<void(const ListToVerify& list)>;
 
-  // Creates and shows the window in front, and starts checking the list. messageBox says what
-  // went wrong; openList opens another window for a list dropped on this one. Null when the
-  // window cannot be created.
-  static std::unique_ptr<VerifyWindow> open(const ListToVerify& list, MessageBox messageBox,
-                                            OpenList openList);
+  // Creates and shows the window in front, and starts checking the list. module: the module the
+  // window, its class and its controls belong to (the program's, or a DLL's own). messageBox
+  // says what went wrong; openList opens another window for a list dropped on this one. Null
+  // when the window cannot be created.
+  static std::unique_ptr<VerifyWindow> open(HINSTANCE module, const ListToVerify& list,
+                                            MessageBox messageBox, OpenList openList);
   // Destroys the window if it is still there; never waits for the worker.
   ~VerifyWindow();
 
@@ -77,7 +78,8 @@ class VerifyWindow {
  private:
   enum class State { kChecking, kDone, kStopped, kFailed };
 
-  VerifyWindow(const ListToVerify& list, MessageBox messageBox, OpenList openList);
+  VerifyWindow(HINSTANCE module, const ListToVerify& list, MessageBox messageBox,
+               OpenList openList);
   template <typename Owner>
   friend LRESULT CALLBACK ownedWindowProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -89,7 +91,7 @@ class VerifyWindow {
   void onDpiChanged(UINT dpi, const RECT& suggested);
   void takeResults();
   void finish(const ListCheckEnd& end);
-  void filesDropped(const Text& eventText);
+  void filesDropped(const Text& eventText, const std::vector<std::string>& utf8Paths);
   void setCaption(std::string_view utf8Prefix, const std::wstring& rest);
   void endState(State state);
 
@@ -99,6 +101,7 @@ class VerifyWindow {
   std::unique_ptr<ListWorker> worker_;
   std::unique_ptr<ResultList> results_;
   // The window.
+  HINSTANCE module_;
   HWND hwnd_ = nullptr;
   UINT dpi_ = kDescriptionDpi;
   WindowFonts fonts_;

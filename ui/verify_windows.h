@@ -1,7 +1,7 @@
 // The verification windows of the process: opened from the command line, the main window's
 // system menu or a drop on one of them; several may be open at once. Each window keeps its
-// place here until it is closed and its worker has ended, so that the program's exit can give
-// the stopped workers a short while. Window thread only.
+// place here until it is closed and its worker has ended, so that the stopped workers can be
+// waited for (waitForWorkers). Window thread only.
 #pragma once
 
 #include <windows.h>
@@ -17,7 +17,8 @@ namespace sw {
 
 class VerifyWindows {
  public:
-  explicit VerifyWindows(VerifyWindow::MessageBox messageBox);
+  // module: the module whose windows they are (the program's, or a DLL's own).
+  VerifyWindows(HINSTANCE module, VerifyWindow::MessageBox messageBox);
   // Destroys the windows still open; never waits for a worker.
   ~VerifyWindows() = default;
 
@@ -38,6 +39,7 @@ class VerifyWindows {
   std::vector<VerifyWindow*> openWindows() const;
 
  private:
+  HINSTANCE module_;
   VerifyWindow::MessageBox messageBox_;
   std::vector<std::unique_ptr<VerifyWindow>> windows_;
 };

@@ -44,12 +44,11 @@ const char* classOf(ControlKind kind) {
 
 }  // namespace
 
-void createControls(HWND window) {
+void createControls(HINSTANCE module, HWND window) {
   for (const ControlSpec& c : kControls) {
     const DWORD exStyle = c.kind == ControlKind::kEdit ? WS_EX_CLIENTEDGE : 0;
     CreateWindowExA(exStyle, classOf(c.kind), fromUtf8(c.text).c_str(), styleOf(c.kind), 0, 0, 0, 0,
-                    window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)),
-                    GetModuleHandleA(nullptr), nullptr);
+                    window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(c.id)), module, nullptr);
   }
 }
 

@@ -9,8 +9,8 @@
 namespace sw {
 
 // Creates every control of the description as a child of window, with its text; they get their
-// places and fonts from layOutControls.
-void createControls(HWND window);
+// places and fonts from layOutControls. module: the window's.
+void createControls(HINSTANCE module, HWND window);
 
 // Gives the window its font, and every control its place at dpi and its font.
 void layOutControls(HWND window, UINT dpi, const WindowFonts& fonts);

@@ -8,22 +8,22 @@
 
 namespace sw {
 
-WindowSeams systemSeams() {
+WindowSeams systemSeams(HINSTANCE module) {
   WindowSeams seams;
   seams.chooseFiles = [](HWND owner) {
     return sw::chooseFiles(owner, fromUtf8("请选择要打开的文件"), "", "");
   };
   seams.chooseChecksumLists = [](HWND owner) {
     return sw::chooseFiles(owner, fromUtf8("验证校验和文件"),
-                           fromUtf8("校验和文件|*.md5;*.sha1;*.sha256;*.sha512;*.sfv;*SUMS|"
-                                    "所有文件 (*.*)|*.*"),
+                           fromUtf8("校验和文件|" + joinedListExtensions("*.", ";", ";") +
+                                    ";*SUMS|所有文件 (*.*)|*.*"),
                            "");
   };
   seams.chooseSaveFile = [](HWND owner, Text& fileName) {
     return chooseReportFile(owner, fileName);
   };
-  seams.askChecksum = [](HWND owner, const std::wstring& initial) {
-    return askForChecksum(owner, initial);
+  seams.askChecksum = [module](HWND owner, const std::wstring& initial) {
+    return askForChecksum(module, owner, initial);
   };
   seams.chooseListFile = [](HWND owner, Text& fileName, ListFormat& format) {
     return sw::chooseListFile(owner, fileName, format);

@@ -34,7 +34,7 @@ struct WindowSeams {
   std::function<void(const char* address)> openWebPage;
 };
 
-// The real dialogs, message box and shell.
-WindowSeams systemSeams();
+// The real dialogs, message box and shell; the program's own dialogs belong to module.
+WindowSeams systemSeams(HINSTANCE module);
 
 }  // namespace sw

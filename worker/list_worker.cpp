@@ -2,11 +2,11 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
 #include <utility>
 
-#include "engine/hashing/file_batch.h"
+#include "engine/hashing/file_sequence.h"
 #include "engine/hashing/stop_mark.h"
+#include "worker/worker_threads.h"
 
 namespace sw {
 
@@ -32,20 +32,15 @@ struct ListWorker::Shared {
 
 namespace {
 
-// The hasher of the list's files, through the engine's interface: the only line that names
-// which one. Two files at a time, as the console checks lists.
-std::unique_ptr<SequenceHasher> makeHasher() {
-  return std::make_unique<ParallelHasher>();
-}
-
 class QueueSink final : public CheckSink {
  public:
   explicit QueueSink(ListWorker::Shared& shared) : shared_(shared) {}
 
-  void entryChecked(size_t index, const ChecksumEntry& entry, const Text& shownName,
+  void entryChecked(size_t index, const ChecksumEntry& entry, const WrittenName& name,
                     CheckResult result) override {
+    CheckedEntry checked{index, name.inCodePage(), name.inUtf16(), entry.algorithm, result};
     std::lock_guard<std::mutex> lock(shared_.mutex);
-    shared_.queued.push_back({index, shownName, entry.algorithm, result});
+    shared_.queued.push_back(std::move(checked));
     shared_.tell();
   }
 
@@ -59,10 +54,10 @@ void runCheck(ListWorker::Shared& shared, const Text& listPath) {
     ListFile file = readListFile(listPath);
     end.readError = file.error;
     if (file.error == 0) {
-      const std::unique_ptr<SequenceHasher> hasher = makeHasher();
+      SequenceHasher hasher;  // two files at a time, as the console checks lists
       QueueSink sink(shared);
       end.check =
-          checkList(listPath, std::move(file.bytes), *hasher, sink, shared.stop, &shared.progress);
+          checkList(listPath, std::move(file.bytes), hasher, sink, shared.stop, &shared.progress);
     }
   }  // what the check held is released before the end is told
   std::lock_guard<std::mutex> lock(shared.mutex);
@@ -79,25 +74,15 @@ ListWorker::ListWorker(std::shared_ptr<Shared> shared) : shared_(std::move(share
 std::unique_ptr<ListWorker> ListWorker::start(Text listPath, Notify notify) {
   auto shared = std::make_shared<Shared>();
   shared->notify = std::move(notify);
-  std::unique_ptr<ListWorker> worker(new ListWorker(shared));
-  try {
-    worker->thread_ =
-        std::thread([shared, path = std::move(listPath)] { runCheck(*shared, path); });
-  } catch (const std::system_error&) {
+  // The thread keeps what it shares with us alive until it ends.
+  if (!startWorkerThread([shared, path = std::move(listPath)] { runCheck(*shared, path); })) {
     return nullptr;
   }
-  return worker;
+  return std::unique_ptr<ListWorker>(new ListWorker(std::move(shared)));
 }
 
 ListWorker::~ListWorker() {
   silence();
-  if (!thread_.joinable()) return;
-  // A worker that has told its end has nothing left to do but return.
-  if (finished()) {
-    thread_.join();
-  } else {
-    thread_.detach();  // it keeps what it shares with us alive until it ends
-  }
 }
 
 void ListWorker::stop() {

@@ -8,7 +8,8 @@
 //
 // Stopping is cooperative: stop() marks the run stopped and returns at once; the worker unwinds
 // at its next block. A window that goes away calls silence(): from its return on, notify is
-// never called again, so the worker never reaches a window that is gone.
+// never called again, so the worker never reaches a window that is gone. The thread is one of
+// the process's counted workers (worker/worker_threads.h).
 //
 // All members are called from one thread (the window's); notify runs on the worker's thread.
 #pragma once
@@ -20,7 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
+#include <string>
 #include <vector>
 
 #include "base/sys_error.h"
@@ -32,8 +33,9 @@ namespace sw {
 
 // One entry's result, as the window shows it.
 struct CheckedEntry {
-  size_t index = 0;  // among the list's entries, from 0
-  Text name;         // as the list writes it, in the code page
+  size_t index = 0;            // among the list's entries, from 0
+  Text name;                   // as the list writes it, in the code page
+  std::u16string unicodeName;  // the same with every character kept
   DigestAlgorithm algorithm = DigestAlgorithm::kMd5;
   CheckResult result = CheckResult::kMatch;
 };
@@ -61,7 +63,7 @@ class ListWorker {
   static std::unique_ptr<ListWorker> start(Text listPath, Notify notify);
 
   // Silences and stops the run; never waits for it. A worker that has not yet ended finishes
-  // unwinding on its own.
+  // unwinding on its own, with what it shares with this object.
   ~ListWorker();
   ListWorker(const ListWorker&) = delete;
   ListWorker& operator=(const ListWorker&) = delete;
@@ -85,7 +87,6 @@ class ListWorker {
   explicit ListWorker(std::shared_ptr<Shared> shared);
 
   std::shared_ptr<Shared> shared_;
-  std::thread thread_;
 };
 
 }  // namespace sw

@@ -3,15 +3,15 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
+
+#include "worker/worker_threads.h"
 
 namespace sw {
 
 struct WorkerControl::Run {
   std::shared_ptr<StopMark> stop = std::make_shared<StopMark>();
-  std::thread thread;
   // Read by the window thread without a lock (running()); the mutex only pairs the condition
-  // variable with it for waitForEnd().
+  // variable with it for waiting.
   std::atomic<bool> finished{false};
   std::mutex mutex;
   std::condition_variable ended;
@@ -22,51 +22,67 @@ struct WorkerControl::Run {
     ended.notify_all();
   }
   bool isFinished() const { return finished.load(); }
+  bool waitFinished(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(mutex);
+    return ended.wait_for(lock, limit, [this] { return isFinished(); });
+  }
+  void waitFinished() {
+    std::unique_lock<std::mutex> lock(mutex);
+    ended.wait(lock, [this] { return isFinished(); });
+  }
 };
 
+WorkerControl::WorkerControl(std::shared_ptr<VerifyJob> job, WindowFactory windowFor)
+    : job_(std::move(job)), windowFor_(std::move(windowFor)) {}
+
+// Borrowed: an owner-less pointer to the caller's job.
 WorkerControl::WorkerControl(VerifyJob& job, WindowFactory windowFor)
-    : job_(job), windowFor_(std::move(windowFor)) {}
+    : WorkerControl(std::shared_ptr<VerifyJob>(std::shared_ptr<void>(), &job),
+                    std::move(windowFor)) {}
 
 WorkerControl::~WorkerControl() {
   if (!last_) return;
   stopWorker();
-  if (waitForEnd(std::chrono::milliseconds(2000))) {
-    last_->thread.join();
-  } else {
-    // A worker that does not end in time is left to the process's end; it holds nothing that
-    // outlives it but the run it shares with us.
-    last_->thread.detach();
-  }
+  (void)waitForEnd(kWorkerEndWait);  // past that the worker is left to itself (worker_threads.h)
 }
 
 bool WorkerControl::startWorker(std::vector<Text> fileList) {
   return startRun([list = std::move(fileList)](VerifyJob& job, WindowOps& window,
                                                const StopMark& stop) mutable {
     job.fileList = std::move(list);
+    job.fileListUtf8.clear();
     runVerifyJob(job, window, stop);
   });
+}
+
+bool WorkerControl::startWorker(std::vector<NamedPath> files) {
+  return startRun(
+      [files = std::move(files)](VerifyJob& job, WindowOps& window, const StopMark& stop) mutable {
+        job.fileList.clear();
+        job.fileListUtf8.clear();
+        for (NamedPath& file : files) {
+          job.fileList.push_back(std::move(file.path));
+          job.fileListUtf8.push_back(std::move(file.utf8));
+        }
+        runVerifyJob(job, window, stop);
+      });
 }
 
 bool WorkerControl::startRun(RunBody body) {
   auto run = std::make_shared<Run>();
   std::unique_ptr<WindowOps> window = windowFor_(run->stop);
-  std::shared_ptr<Run> previous = last_;
-  VerifyJob* job = &job_;
-  auto thread = [run, previous, job, body = std::move(body),
+  auto thread = [run, previous = last_, job = job_, body = std::move(body),
                  window = std::shared_ptr<WindowOps>(std::move(window))]() mutable {
     // The previous worker, stopped or finished, is at most one block or operation from its end.
-    if (previous) previous->thread.join();
+    if (previous) previous->waitFinished();
     previous.reset();
     body(*job, *window, *run->stop);
     body = nullptr;  // what it holds goes before the run counts as finished
     window.reset();
+    job.reset();
     run->markFinished();
   };
-  try {
-    run->thread = std::thread(std::move(thread));
-  } catch (const std::system_error&) {
-    return false;  // the previous run stays the last one, to be joined later
-  }
+  if (!startWorkerThread(std::move(thread))) return false;  // the previous run stays the last
   last_ = std::move(run);
   return true;
 }
@@ -84,9 +100,7 @@ bool WorkerControl::stopped() const {
 }
 
 bool WorkerControl::waitForEnd(std::chrono::milliseconds limit) {
-  if (!last_) return true;
-  std::unique_lock<std::mutex> lock(last_->mutex);
-  return last_->ended.wait_for(lock, limit, [this] { return last_->isFinished(); });
+  return !last_ || last_->waitFinished(limit);
 }
 
 }  // namespace sw

@@ -4,9 +4,9 @@
 // Stopping is cooperative: stopWorker marks the current run stopped and returns at once; the
 // window then refuses the run's operations and holds its progress bars, and the worker unwinds
 // at its next block or operation, writing no progress figure, releasing what it holds. No
-// thread is ever killed. A new run's thread first waits
-// for the previous worker to finish unwinding, so runs never overlap in the VerifyJob, while the
-// caller (the window thread) never waits for a worker.
+// thread is ever killed. A new run's thread first waits for the previous worker to finish
+// unwinding, so runs never overlap in the VerifyJob, while the caller (the window thread) never
+// waits for a worker. The threads are the process's counted workers (worker/worker_threads.h).
 //
 // All members are called from one thread (the window thread).
 #pragma once
@@ -14,7 +14,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "engine/hashing/stop_mark.h"
@@ -32,8 +31,12 @@ class WorkerControl {
   // The body of one run, on its worker thread, with the run's window and stop mark.
   using RunBody = std::function<void(VerifyJob& job, WindowOps& window, const StopMark& stop)>;
 
+  // Each run shares job with the control, so a worker that outlives the control keeps it.
+  WorkerControl(std::shared_ptr<VerifyJob> job, WindowFactory windowFor);
+  // Borrows job, which must outlive every worker started (see the destructor).
   WorkerControl(VerifyJob& job, WindowFactory windowFor);
-  // Gives the last worker a short while to end, then leaves it (see waitForEnd).
+  // Stops the last run and gives its worker kWorkerEndWait to end (worker/worker_threads.h);
+  // one that has not ended by then is left running.
   ~WorkerControl();
   WorkerControl(const WorkerControl&) = delete;
   WorkerControl& operator=(const WorkerControl&) = delete;
@@ -41,6 +44,9 @@ class WorkerControl {
   // Starts a run over fileList on a thread of its own and returns at once; false when the
   // thread could not be created (no run then takes place).
   bool startWorker(std::vector<Text> fileList);
+  // The same over paths in both forms: the report shows their texts, their files are opened by
+  // their UTF-8 forms (VerifyJob::fileListUtf8).
+  bool startWorker(std::vector<NamedPath> files);
   // Starts body as a run, as startWorker starts the job loop.
   bool startRun(RunBody body);
 
@@ -58,7 +64,7 @@ class WorkerControl {
 
  private:
   struct Run;
-  VerifyJob& job_;
+  std::shared_ptr<VerifyJob> job_;
   WindowFactory windowFor_;
   std::shared_ptr<Run> last_;
 };

@@ -257,6 +257,11 @@ bool feedPipelined(InputFile& file, HashResources::State& res, HelperThread& hel
 
 std::optional<FileHash> hashFile(const Text& path, DigestSet algorithms, const StopMark& stop,
                                  const FileProgress& progress, HashResources& resources) {
+  return hashFile(NamedPath{path, {}}, algorithms, stop, progress, resources);
+}
+
+std::optional<FileHash> hashFile(const NamedPath& path, DigestSet algorithms, const StopMark& stop,
+                                 const FileProgress& progress, HashResources& resources) {
   HashResources::State& res = resources.state();
   FileHash out;
   InputFile file;

@@ -18,6 +18,7 @@
 #include "engine/hashing/digests.h"
 #include "engine/hashing/stop_mark.h"
 #include "engine/signatures/authenticode_digest.h"
+#include "platform/named_path.h"
 
 namespace sw {
 
@@ -77,6 +78,9 @@ struct FileHash {
 // reading then ends at the next piece and the figure is left as it is. A file that cannot be
 // opened or read is no failure of the pass: its FileHash says why.
 std::optional<FileHash> hashFile(const Text& path, DigestSet algorithms, const StopMark& stop,
+                                 const FileProgress& progress, HashResources& resources);
+// The same, opening the file by both forms of its path (platform/named_path.h).
+std::optional<FileHash> hashFile(const NamedPath& path, DigestSet algorithms, const StopMark& stop,
                                  const FileProgress& progress, HashResources& resources);
 
 // The progress figure after countedTotal bytes: countedTotal over the size, times 100, cut

@@ -17,8 +17,8 @@
 
 #include "base/text.h"
 #include "engine/hashing/digests.h"
-#include "engine/hashing/file_batch.h"
 #include "engine/hashing/file_hash.h"
+#include "engine/hashing/file_sequence.h"
 #include "engine/hashing/stop_mark.h"
 
 namespace sw {

@@ -2,33 +2,21 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
-#include "engine/report/hashing_pass.h"
+#include "base/hex.h"
 #include "engine/report/labels.h"
+#include "engine/report/report_layout.h"
 
 namespace sw {
 namespace {
 
-constexpr size_t kChecksumLengths[] = {8, 32, 40, 64, 128};
-constexpr size_t kLongestChecksum = 128;
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kFullWidthColon = "\xEF\xBC\x9A";  // "：" in UTF-8
 
 bool isChecksumLength(size_t n) {
-  return std::find(std::begin(kChecksumLengths), std::end(kChecksumLengths), n) !=
-         std::end(kChecksumLengths);
-}
-
-bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-bool allHex(std::string_view t) {
-  return !t.empty() && std::all_of(t.begin(), t.end(), isHexDigit);
-}
-
-char lowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  const std::span<const size_t> counts = checksumDigitCounts();
+  return std::find(counts.begin(), counts.end(), n) != counts.end();
 }
 
 std::string_view trimmed(std::string_view t, std::string_view what) {
@@ -63,27 +51,27 @@ std::string_view withoutTag(std::string_view text) {
   return trimmed(text.substr(end + markLength), kBlanks);
 }
 
-std::optional<uint32_t> hexNumber(std::string_view digits) {
-  if (digits.empty() || digits.size() > 8 || !allHex(digits)) return std::nullopt;
-  uint32_t n = 0;
-  for (char c : digits) {
-    const char d = lowerAscii(c);
-    n = (n << 4) | static_cast<uint32_t>(d <= '9' ? d - '0' : d - 'a' + 10);
-  }
-  return n;
-}
-
 bool sameDigits(std::string_view value, std::string_view digits, DigestAlgorithm algorithm) {
-  if (algorithm == DigestAlgorithm::kCrc32) {
+  const DigestRow& row = digestRow(algorithm);
+  if (row.textForm == DigestTextForm::kNumber) {
     const std::optional<uint32_t> listed = hexNumber(value);
-    return digits.size() == 8 && listed && listed == hexNumber(digits);
+    return digits.size() == row.length * 2 && listed && listed == hexNumber(digits);
   }
-  return value.size() == digits.size() && allHex(value) &&
-         std::equal(value.begin(), value.end(), digits.begin(),
-                    [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
+  return allHexDigits(value) && equalIgnoringAsciiCase(value, digits);
 }
 
 }  // namespace
+
+std::span<const size_t> checksumDigitCounts() {
+  static const std::vector<size_t> counts = [] {
+    std::vector<size_t> all;
+    for (const DigestRow& row : digestRows()) all.push_back(row.length * 2);
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+  }();
+  return counts;
+}
 
 std::optional<std::string> pastedChecksum(std::string_view text) {
   text = trimmed(text, " \t\r\n");
@@ -99,37 +87,68 @@ std::optional<std::string> pastedChecksum(std::string_view text) {
   while (at < text.size()) {
     const size_t end = std::min(text.find_first_of(kBlanks, at), text.size());
     const std::string_view group = text.substr(at, end - at);
-    if (!allHex(group) || digits.size() + group.size() > kLongestChecksum) break;
+    if (!allHexDigits(group) || digits.size() + group.size() > checksumDigitCounts().back()) break;
     const bool first = digits.empty();
     digits += group;
     if (isChecksumLength(digits.size())) {
       best = digits.size();
-      if (first && best > 8) break;
+      if (first && best > checksumDigitCounts().front()) break;
     }
     at = text.find_first_not_of(kBlanks, end);
   }
   if (best == 0) return std::nullopt;
   digits.resize(best);
-  std::transform(digits.begin(), digits.end(), digits.begin(), lowerAscii);
+  std::transform(digits.begin(), digits.end(), digits.begin(), lowerAsciiChar);
   return digits;
 }
 
-std::optional<ReportMatch> findChecksumInReport(std::string_view report, std::string_view digits) {
-  const Labels& l = labels();
-  std::string_view fileName;
+namespace {
+
+// Calls visit(number, line) for each line of a text whose lines end in "\r\n", until it returns
+// true.
+template <typename Visit>
+void forEachLine(std::string_view text, Visit visit) {
   size_t number = 0;
-  for (size_t start = 0; start <= report.size(); ++number) {
-    const size_t end = std::min(report.find("\r\n", start), report.size());
-    const std::string_view line = report.substr(start, end - start);
-    if (line.starts_with(l.name)) fileName = line.substr(l.name.size());
-    for (const ReportDigest& d : kReportDigests) {
-      const Text& label = l.*d.label;
-      if (!line.starts_with(label)) continue;
-      if (sameDigits(trimmed(line.substr(label.size()), kBlanks), digits, d.algorithm)) {
-        return ReportMatch{number, Text(fileName), d.algorithm};
-      }
-    }
+  for (size_t start = 0; start <= text.size(); ++number) {
+    const size_t end = std::min(text.find("\r\n", start), text.size());
+    if (visit(number, text.substr(start, end - start))) return;
     start = end + 2;
+  }
+}
+
+// True when line is algorithm's digest line with the value digits.
+bool showsDigits(std::string_view line, DigestAlgorithm algorithm, std::string_view digits) {
+  const Text& label = digestLabel(algorithm);
+  return line.starts_with(label) &&
+         sameDigits(trimmed(line.substr(label.size()), kBlanks), digits, algorithm);
+}
+
+}  // namespace
+
+std::optional<ReportMatch> findChecksumInRun(std::string_view report,
+                                             std::span<const ReadEntry> entries, size_t reportLines,
+                                             std::string_view digits) {
+  for (const ReadEntry& entry : entries) {
+    for (const DigestRow& row : digestRows()) {
+      const auto k = static_cast<size_t>(row.algorithm);
+      if (!entry.shown.contains(row.algorithm) ||
+          !sameDigits(row.text(entry.values[k]), digits, row.algorithm)) {
+        continue;
+      }
+      size_t lines = 0;  // the number of the report's last line
+      for (size_t at = report.find("\r\n"); at != std::string_view::npos;
+           at = report.find("\r\n", at + 2)) {
+        ++lines;
+      }
+      std::optional<size_t> at;
+      const size_t written = lines - std::min(lines, reportLines) + entry.lineOfRun[k];
+      forEachLine(report, [&](size_t number, std::string_view line) {
+        if (showsDigits(line, row.algorithm, digits)) at = number;
+        return at == written;
+      });
+      if (!at) return std::nullopt;
+      return ReportMatch{*at, fileNameOf(entry.path), row.algorithm};
+    }
   }
   return std::nullopt;
 }

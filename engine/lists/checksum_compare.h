@@ -7,16 +7,22 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "base/text.h"
 #include "engine/hashing/digests.h"
+#include "engine/report/verify_job.h"
 
 namespace sw {
 
+// The numbers of hex digits a checksum may have, those of the rows' lengths (8, 32, 40, 64, 128),
+// each once, smallest first.
+std::span<const size_t> checksumDigitCounts();
+
 // The hex digits of the one checksum that text holds, in lower case; nullopt when it holds none.
-// A checksum has 8, 32, 40, 64 or 128 hex digits of either case, in one piece or in groups
+// A checksum has one of checksumDigitCounts() hex digits of either case, in one piece or in groups
 // separated by blanks ("25F9E794 323B4538 ..."). Around it, and ignored: blanks and line ends at
 // either end; before it a tag ending in ":", "=" or "：" ("sha256:", "SHA-256 = ", "MD5：") or
 // "0x"; after it a blank and anything else (a file name, "*name" as md5sum writes it). Text of
@@ -31,10 +37,15 @@ struct ReportMatch {
   DigestAlgorithm algorithm = DigestAlgorithm::kMd5;
 };
 
-// The first digest line of report ("MD5：", "SHA1：", "CRC32：", "SHA256：", "SHA512：" and
-// hex digits) whose value is digits (as pastedChecksum gives them): the same digits in any case,
-// or for CRC-32, which the report writes without leading zeros, the same number. Blanks after
-// the value are ignored. nullopt when no line holds it.
-std::optional<ReportMatch> findChecksumInReport(std::string_view report, std::string_view digits);
+// The digest of the run that kept entries (VerifyJob::readEntries) whose value is digits, among
+// those its blocks show: the first in the order of the entries and the rows. Only the values the
+// run computed count, never the report's text, so that no text of a file (a version field, a
+// name) can pass for a digest. The match names the entry's file and the line of report that
+// shows the value: where the run wrote it when the report still ends with the run's lines
+// (reportLines: VerifyJob::reportLinesOfRun), else the last line of the report that shows it.
+// nullopt when no value is digits, or the report no longer shows it (it was cleared).
+std::optional<ReportMatch> findChecksumInRun(std::string_view report,
+                                             std::span<const ReadEntry> entries, size_t reportLines,
+                                             std::string_view digits);
 
 }  // namespace sw

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/hex.h"
 #include "base/utf.h"
 
 namespace sw {
@@ -13,72 +14,52 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t';
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool allHex(std::string_view t) {
-  for (char c : t) {
-    if (hexValue(c) < 0) return false;
-  }
-  return !t.empty();
-}
-
-size_t hexRun(std::string_view t) {
-  size_t n = 0;
-  while (n < t.size() && hexValue(t[n]) >= 0) ++n;
-  return n;
-}
-
 bool isTagChar(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
 }
 
-char asciiUpperChar(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// The algorithm whose digest has this many hex digits, for a line without a tag.
-std::optional<DigestAlgorithm> algorithmOfDigits(size_t digits) {
+// The algorithms whose values have this many hex digits, for a line without a tag.
+DigestSet algorithmsOfDigits(size_t digits) {
+  DigestSet candidates;
   for (const DigestRow& row : digestRows()) {
-    if (row.length * 2 == digits) return row.algorithm;
+    if (row.length * 2 == digits) candidates.add(row.algorithm);
   }
-  return std::nullopt;
+  return candidates;
 }
 
-// The algorithm a tag names: the rows' names, in any case, with or without "-" ("SHA-256" as
-// rhash names it), and OpenSSL's "SHA2-256" and "SHA2-512".
-std::optional<DigestAlgorithm> algorithmOfTag(std::string_view tag) {
+// The tag in upper case without its "-": the spellings "SHA-256", "sha256" and "Sha-256" are
+// one.
+Text plainTag(std::string_view tag) {
   Text plain;
   for (char c : tag) {
-    if (c != '-') plain += asciiUpperChar(c);
+    if (c != '-') plain += upperAsciiChar(c);
   }
-  if (plain == "SHA2256" || plain == "SHA2512") plain.erase(3, 1);
+  return plain;
+}
+
+// The algorithm a tag names: one of the spellings of its row, in any case, with or without "-".
+std::optional<DigestAlgorithm> algorithmOfTag(std::string_view tag) {
+  const Text plain = plainTag(tag);
   for (const DigestRow& row : digestRows()) {
-    if (plain == row.name) return row.algorithm;
+    for (std::string_view spelling : row.tags) {
+      if (!spelling.empty() && plain == plainTag(spelling)) return row.algorithm;
+    }
   }
   return std::nullopt;
 }
 
-// The hex digits as the algorithm's value. A CRC-32 is a number: up to 8 digits, as the
-// report writes it without leading zeros; every other digest has exactly its length.
+// The hex digits as the algorithm's value. A value written as a number (a CRC-32) has up to its
+// length's digits, as the report writes it without leading zeros; every other value has exactly
+// its length.
 bool decodeDigest(std::string_view hex, DigestAlgorithm algorithm, Bytes* out) {
-  const size_t length = digestRow(algorithm).length;
+  const DigestRow& row = digestRow(algorithm);
+  if (row.textForm == DigestTextForm::kHex)
+    return hex.size() == row.length * 2 && decodeHex(hex, out);
   out->clear();
-  if (algorithm == DigestAlgorithm::kCrc32) {
-    if (hex.empty() || hex.size() > 8) return false;
-    uint32_t crc = 0;
-    for (char c : hex) crc = (crc << 4) | static_cast<uint32_t>(hexValue(c));
-    for (int shift = 24; shift >= 0; shift -= 8) out->push_back(static_cast<uint8_t>(crc >> shift));
-    return true;
-  }
-  if (hex.size() != length * 2) return false;
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    out->push_back(static_cast<uint8_t>(hexValue(hex[i]) << 4 | hexValue(hex[i + 1])));
-  }
+  if (hex.empty() || hex.size() > row.length * 2) return false;
+  uint64_t n = 0;
+  for (char c : hex) n = (n << 4) | static_cast<uint64_t>(hexDigitValue(c));
+  for (size_t k = row.length; k-- > 0;) out->push_back(static_cast<uint8_t>(n >> (8 * k)));
   return true;
 }
 
@@ -144,7 +125,7 @@ bool splitBsd(std::string_view body, BsdParts* parts) {
   // writes it) ends the name, which may hold either itself.
   std::string_view rest = body.substr(i + 1);
   size_t digits = 0;
-  while (digits < rest.size() && hexValue(rest[rest.size() - 1 - digits]) >= 0) ++digits;
+  while (digits < rest.size() && isHexDigit(rest[rest.size() - 1 - digits])) ++digits;
   parts->hex = rest.substr(rest.size() - digits);
   rest.remove_suffix(digits);
   for (std::string_view close : {") = ", ")= "}) {
@@ -160,13 +141,22 @@ bool splitBsd(std::string_view body, BsdParts* parts) {
 bool parseMd5sumStyle(std::string_view body, const LineRules& rules, ChecksumEntry* entry) {
   const bool escaped = body.starts_with('\\');
   if (escaped) body.remove_prefix(1);
-  const size_t digits = hexRun(body);
-  const std::optional<DigestAlgorithm> algorithm = algorithmOfDigits(digits);
-  if (!algorithm || body.size() < digits + 2 || body[digits] != ' ') return false;
+  const size_t digits = hexDigitRun(body);
+  const DigestSet candidates = algorithmsOfDigits(digits);
+  if (candidates.empty() || body.size() < digits + 2 || body[digits] != ' ') return false;
   if (body[digits + 1] != ' ' && body[digits + 1] != '*') return false;
-  entry->algorithm = *algorithm;
-  return decodeDigest(body.substr(0, digits), *algorithm, &entry->digest) &&
+  entry->candidates = candidates;
+  entry->algorithm = candidates.first();
+  return decodeDigest(body.substr(0, digits), entry->algorithm, &entry->digest) &&
          setName(body.substr(digits + 2), escaped, rules, entry);
+}
+
+// The algorithm of SFV lines: the row whose list form it is.
+std::optional<DigestAlgorithm> sfvAlgorithm() {
+  for (const DigestRow& row : digestRows()) {
+    if (row.listForm == ListForm::kSfv) return row.algorithm;
+  }
+  return std::nullopt;
 }
 
 // NAME HEX8: the CRC-32 after the last blank; the blanks before it part it from the name.
@@ -175,12 +165,15 @@ bool parseSfv(std::string_view body, const LineRules& rules, ChecksumEntry* entr
   const size_t blank = body.find_last_of(" \t");
   if (blank == std::string_view::npos) return false;
   const std::string_view crc = body.substr(blank + 1);
-  if (crc.size() != 8 || !allHex(crc)) return false;
+  const std::optional<DigestAlgorithm> algorithm = sfvAlgorithm();
+  if (!algorithm || crc.size() != digestRow(*algorithm).length * 2 || !allHexDigits(crc)) {
+    return false;
+  }
   std::string_view name = body.substr(0, blank);
   while (!name.empty() && isBlank(name.back())) name.remove_suffix(1);
-  entry->algorithm = DigestAlgorithm::kCrc32;
-  return decodeDigest(crc, DigestAlgorithm::kCrc32, &entry->digest) &&
-         setName(name, false, rules, entry);
+  entry->algorithm = *algorithm;
+  entry->candidates = DigestSet{*algorithm};
+  return decodeDigest(crc, *algorithm, &entry->digest) && setName(name, false, rules, entry);
 }
 
 }  // namespace
@@ -203,6 +196,7 @@ LineKind parseChecksumLine(std::string_view line, const LineRules& rules, Checks
       return parseMd5sumStyle(body, rules, entry) ? LineKind::kEntry : LineKind::kOther;
     }
     entry->algorithm = *algorithm;
+    entry->candidates = DigestSet{*algorithm};
     const bool ok = decodeDigest(bsd.hex, *algorithm, &entry->digest) &&
                     setName(bsd.name, bsd.escaped, rules, entry);
     return ok ? LineKind::kEntry : LineKind::kOther;
@@ -215,26 +209,26 @@ LineKind parseChecksumLine(std::string_view line, const LineRules& rules, Checks
 
 namespace {
 
-bool endsWithNoCase(std::string_view t, std::string_view suffix) {
-  if (t.size() < suffix.size()) return false;
-  const std::string_view end = t.substr(t.size() - suffix.size());
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    if (asciiUpperChar(end[i]) != asciiUpperChar(suffix[i])) return false;
+// The list extensions of the rows, with their ".".
+bool hasListExtension(std::string_view fileName, ListForm form) {
+  for (const DigestRow& row : digestRows()) {
+    if (row.listForm == form &&
+        endsWithIgnoringAsciiCase(fileName, std::string(".") + row.listExtension)) {
+      return true;
+    }
   }
-  return true;
+  return false;
 }
 
 }  // namespace
 
 bool looksLikeChecksumList(std::string_view fileName) {
-  for (const char* extension : {".md5", ".sha1", ".sha256", ".sha512", ".sfv"}) {
-    if (endsWithNoCase(fileName, extension)) return true;
-  }
-  return fileName.ends_with("SUMS");
+  return hasListExtension(fileName, ListForm::kSum) || hasListExtension(fileName, ListForm::kSfv) ||
+         fileName.ends_with("SUMS");
 }
 
 bool hasSfvExtension(std::string_view fileName) {
-  return endsWithNoCase(fileName, ".sfv");
+  return hasListExtension(fileName, ListForm::kSfv);
 }
 
 ChecksumListReader::ChecksumListReader(Bytes list, bool sfvName, CharRule codePageRule)

@@ -4,14 +4,15 @@
 //
 // The line forms read:
 //   md5sum style  "HEX  NAME" (text mark) or "HEX *NAME" (binary mark)
-//   BSD tag       "TAG (NAME) = HEX", with any number of blanks before the parenthesis; TAG is
-//                 MD5, SHA1, SHA256, SHA512 or CRC32, in any case, also with a "-" (SHA-256)
+//   BSD tag       "TAG (NAME) = HEX", with any number of blanks before the parenthesis, or
+//                 "TAG(NAME)= HEX" as OpenSSL writes it; TAG is one of the spellings of a row of
+//                 the algorithm table (engine/hashing/digests.h), in any case, also with a "-"
 //   SFV           "NAME HEX8", the CRC-32 as the last field after a blank; the name may hold
 //                 blanks
 // A line of either of the first two forms that starts with "\" writes its name escaped as
 // coreutils does: "\\" for a backslash, "\n" for a line feed, "\r" for a carriage return.
-// Without a tag the algorithm follows from the number of hex digits: 8 CRC-32, 32 MD5, 40 SHA-1,
-// 64 SHA-256, 128 SHA-512. Hex digits may be of either case.
+// Without a tag the algorithm follows from the number of hex digits: the rows whose values have
+// that length are the line's candidates. Hex digits may be of either case.
 //
 // Everything here may be used from any thread; a reader is used by one thread at a time.
 #pragma once
@@ -35,7 +36,11 @@ enum class ListEncoding : uint8_t {
 
 // One line of a list that names a file and its expected digest.
 struct ChecksumEntry {
+  // The algorithm the line is checked with: its tag's, or for a line without a tag the first of
+  // its candidates.
   DigestAlgorithm algorithm = DigestAlgorithm::kMd5;
+  // The algorithms the line may be of: its tag's alone, or every row of its digest's length.
+  DigestSet candidates;
   // The expected value: the algorithm's own length; a CRC-32 as 4 bytes, high byte first.
   Bytes digest;
   // The file's name with the escapes undone: UTF-8, or the code page's bytes for a list in the
@@ -63,11 +68,11 @@ enum class LineKind : uint8_t {
 // Parses one line without its line end. Fills entry only for kEntry.
 LineKind parseChecksumLine(std::string_view line, const LineRules& rules, ChecksumEntry* entry);
 
-// True for a file name (or path) that a checksum list usually has: the extension .md5, .sha1,
-// .sha256, .sha512 or .sfv in any case, or a name ending in "SUMS" (SHA256SUMS).
+// True for a file name (or path) that a checksum list usually has: the list extension of a row
+// (.md5, ..., .sfv) in any case, or a name ending in "SUMS" (SHA256SUMS).
 bool looksLikeChecksumList(std::string_view fileName);
 
-// True for a file name (or path) with the extension .sfv in any case.
+// True for a file name (or path) with the extension of SFV lists (.sfv) in any case.
 bool hasSfvExtension(std::string_view fileName);
 
 // Reads a whole list, held in memory, entry by entry: lines end with LF or CR LF; blank and

@@ -3,6 +3,7 @@
 #include <deque>
 #include <utility>
 
+#include "base/utf.h"
 #include "engine/report/labels.h"
 #include "platform/code_page.h"
 #include "platform/input_file.h"
@@ -39,6 +40,14 @@ Text checkSummary(const CheckCounts& counts) {
            integerToText(static_cast<int64_t>(counts.byResult[i])) + l.countUnit;
   }
   return out;
+}
+
+Text WrittenName::inCodePage() const {
+  return utf8 ? fromUtf8(text) : Text(text);
+}
+
+std::u16string WrittenName::inUtf16() const {
+  return utf8ToUtf16(utf8 ? std::string(text) : toUtf8(text));
 }
 
 ListFile readListFile(const Text& path) {
@@ -104,8 +113,7 @@ ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hashe
     taken.pop_front();
     const CheckResult result = resultOf(t.entry, hash);
     ++out.counts[result];
-    const Text shown = reader.namesInUtf8() ? fromUtf8(t.entry.written) : t.entry.written;
-    sink.entryChecked(t.index, t.entry, shown, result);
+    sink.entryChecked(t.index, t.entry, {t.entry.written, reader.namesInUtf8()}, result);
     if (progress != nullptr) {
       setFigureUnlessStopped(stop, *progress, percentOfList(reader.position(), reader.size()));
     }

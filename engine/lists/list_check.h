@@ -17,11 +17,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "base/sys_error.h"
 #include "base/text.h"
-#include "engine/hashing/file_batch.h"
 #include "engine/hashing/file_hash.h"
+#include "engine/hashing/file_sequence.h"
 #include "engine/hashing/stop_mark.h"
 #include "engine/lists/checksum_list.h"
 
@@ -55,13 +57,25 @@ Text checkLine(const Text& shownName, CheckResult result);
 // "一致N个，不一致N个，文件不存在N个，无法读取N个" in the code page.
 Text checkSummary(const CheckCounts& counts);
 
+// An entry's name as its line writes it (escaped, when the line is), in the list's encoding,
+// and the two forms it is shown in. Valid during the sink's call only.
+struct WrittenName {
+  std::string_view text;  // UTF-8, or the code page's bytes for a list in the code page
+  bool utf8 = true;
+
+  // In the code page, as the console prints it: a character the code page cannot hold becomes
+  // "?".
+  Text inCodePage() const;
+  // Every character kept, for a window's Unicode text.
+  std::u16string inUtf16() const;
+};
+
 // Where the results go.
 class CheckSink {
  public:
   virtual ~CheckSink() = default;
-  // The result of the entry at index (0-based among the list's entries). shownName is the name
-  // as the line writes it, in the code page.
-  virtual void entryChecked(size_t index, const ChecksumEntry& entry, const Text& shownName,
+  // The result of the entry at index (0-based among the list's entries).
+  virtual void entryChecked(size_t index, const ChecksumEntry& entry, const WrittenName& name,
                             CheckResult result) = 0;
 };
 

@@ -43,10 +43,10 @@ ListOfRunOutcome writeListOfRun(VerifyJob& job, WindowOps& windowOps, const Stop
   const int32_t n = static_cast<int32_t>(job.readEntries.size());
   if (!window.setFigure(job.fileCount, n)) return outcome;
 
-  const DigestAlgorithm algorithm = listAlgorithm(request.format);
-  const ListStyle style = listStyle();
+  ChecksumListWriter writer(request.format, listStyle());
+  const DigestAlgorithm algorithm = writer.algorithm();
   const std::string listPath = namedPathFor(request.listPath).utf8;
-  std::string list = listHeader(request.format, style);
+  std::string list = writer.header();
   HashResources resources;
   for (int32_t k = 1; k <= n; ++k) {
     if (!window.setFigure(job.currentIndex, k) || !window.setFigure(job.filePercent, 0)) {
@@ -55,19 +55,14 @@ ListOfRunOutcome writeListOfRun(VerifyJob& job, WindowOps& windowOps, const Stop
     ReadEntry& entry = job.readEntries[static_cast<size_t>(k - 1)];
     const Bytes& value = entry.values[static_cast<size_t>(algorithm)];
     if (value.empty() && !hashAgain(entry, algorithm, job, window, resources)) return outcome;
-    std::optional<std::string> line;
-    if (!value.empty()) {
-      const std::string name = nameInList(listPath, namedPathFor(entry.path).utf8, pathRules());
-      line = listLine(request.format, name, value, style);
-    }
-    if (line) {
-      list += *line;
-      ++outcome.listed;
-    } else {
-      ++outcome.leftOut;
-    }
+    const std::string name = value.empty()
+                                 ? std::string()
+                                 : nameInList(listPath, namedPathFor(entry.path).utf8, pathRules());
+    list += writer.line(name, value);
   }
   if (!window.setFigure(job.currentIndex, n + 1)) return outcome;
+  outcome.listed = writer.listed();
+  outcome.leftOut = writer.leftOut();
 
   if (outcome.listed > 0) outcome.writeError = writeWholeFile(request.listPath, textToBytes(list));
   outcome.stopped = false;

@@ -19,7 +19,7 @@
 namespace sw {
 
 struct ListOfRunRequest {
-  ListFormat format = ListFormat::kSha256sum;
+  ListFormat format;
   Text listPath;  // full path, in the code page
 };
 

@@ -1,41 +1,19 @@
 #include "engine/lists/list_write.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace sw {
 namespace {
 
-struct FormatRow {
-  ListFormat format;
-  std::string_view name;
-  DigestAlgorithm algorithm;
-  std::string_view extension;  // of a list's file name, after its "."
-  std::string_view sumsName;   // a list's whole file name, "" when there is none
-};
-constexpr FormatRow kFormats[] = {
-    {ListFormat::kMd5sum, "md5sum", DigestAlgorithm::kMd5, "md5", "md5sums"},
-    {ListFormat::kSha1sum, "sha1sum", DigestAlgorithm::kSha1, "sha1", "sha1sums"},
-    {ListFormat::kSha256sum, "sha256sum", DigestAlgorithm::kSha256, "sha256", "sha256sums"},
-    {ListFormat::kSha512sum, "sha512sum", DigestAlgorithm::kSha512, "sha512", "sha512sums"},
-    {ListFormat::kSfv, "sfv", DigestAlgorithm::kCrc32, "sfv", ""},
-};
-static_assert(
-    [] {
-      for (size_t i = 0; i < std::size(kFormats); ++i) {
-        if (static_cast<size_t>(kFormats[i].format) != i) return false;
-      }
-      return true;
-    }(),
-    "the row of a format stands at its value");
-
-char lowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lowerAscii(x) == lowerAscii(y);
-         });
+// The formats in the order offered: the rows of each list form in turn.
+std::vector<ListFormat> orderedFormats() {
+  std::vector<ListFormat> formats;
+  for (ListForm form : {ListForm::kSum, ListForm::kSfv}) {
+    for (const DigestRow& row : digestRows()) {
+      if (row.listForm == form) formats.push_back({row.algorithm});
+    }
+  }
+  return formats;
 }
 
 bool isSeparator(char c, PathRules rules) {
@@ -68,19 +46,16 @@ std::string listedName(std::string_view name, const ListStyle& style, bool* esca
   return out;
 }
 
-std::string upperHex(std::span<const uint8_t> value) {
-  std::string hex = lowerHex(value);
-  std::transform(hex.begin(), hex.end(), hex.begin(), [](char c) {
-    return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
-  });
-  return hex;
-}
-
 }  // namespace
 
+std::span<const ListFormat> listFormats() {
+  static const std::vector<ListFormat> formats = orderedFormats();
+  return formats;
+}
+
 std::optional<ListFormat> listFormatNamed(std::string_view name) {
-  for (const FormatRow& row : kFormats) {
-    if (row.name == name) return row.format;
+  for (const ListFormat format : listFormats()) {
+    if (name == digestRow(format.algorithm).formatName) return format;
   }
   return std::nullopt;
 }
@@ -89,22 +64,35 @@ std::optional<ListFormat> listFormatOfFileName(std::string_view fileName) {
   const size_t slash = fileName.find_last_of("/\\");
   if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
   const size_t dot = fileName.rfind('.');
-  for (const FormatRow& row : kFormats) {
+  for (const ListFormat format : listFormats()) {
+    const DigestRow& row = digestRow(format.algorithm);
     if (dot != std::string_view::npos &&
-        sameIgnoringCase(fileName.substr(dot + 1), row.extension)) {
-      return row.format;
+        equalIgnoringAsciiCase(fileName.substr(dot + 1), row.listExtension)) {
+      return format;
     }
-    if (!row.sumsName.empty() && sameIgnoringCase(fileName, row.sumsName)) return row.format;
+    if (*row.sumsName != '\0' && equalIgnoringAsciiCase(fileName, row.sumsName)) return format;
   }
   return std::nullopt;
 }
 
+std::string joinedListExtensions(std::string_view prefix, std::string_view between,
+                                 std::string_view beforeLast) {
+  const std::span<const ListFormat> formats = listFormats();
+  std::string joined;
+  for (size_t k = 0; k < formats.size(); ++k) {
+    if (k > 0) joined += k + 1 == formats.size() ? beforeLast : between;
+    joined += prefix;
+    joined += digestRow(formats[k].algorithm).listExtension;
+  }
+  return joined;
+}
+
 DigestAlgorithm listAlgorithm(ListFormat format) {
-  return kFormats[static_cast<size_t>(format)].algorithm;
+  return format.algorithm;
 }
 
 std::string listHeader(ListFormat format, const ListStyle& style) {
-  if (format != ListFormat::kSfv) return {};
+  if (digestRow(format.algorithm).listForm != ListForm::kSfv) return {};
   std::string header = "; Written by Sumwarden";
   header += style.lineEnd;
   return header;
@@ -112,7 +100,7 @@ std::string listHeader(ListFormat format, const ListStyle& style) {
 
 std::optional<std::string> listLine(ListFormat format, std::string_view name,
                                     std::span<const uint8_t> value, const ListStyle& style) {
-  if (format == ListFormat::kSfv) {
+  if (digestRow(format.algorithm).listForm == ListForm::kSfv) {
     if (holdsLineBreak(name) || name.starts_with(';')) return std::nullopt;
     const ListStyle plain{.lineEnd = style.lineEnd,
                           .escapeNames = false,
@@ -136,6 +124,23 @@ std::optional<std::string> listLine(ListFormat format, std::string_view name,
   return line;
 }
 
+std::string ChecksumListWriter::line(std::string_view name, std::span<const uint8_t> value,
+                                     LeftOut* why) {
+  LeftOut reason = LeftOut::kNoValue;
+  std::optional<std::string> text;
+  if (!value.empty()) {
+    text = listLine(format_, name, value, style_);
+    reason = text ? LeftOut::kNone : LeftOut::kName;
+  }
+  if (why != nullptr) *why = reason;
+  if (!text) {
+    ++leftOut_;
+    return {};
+  }
+  ++listed_;
+  return std::move(*text);
+}
+
 std::string nameInList(std::string_view listPath, std::string_view filePath, PathRules rules) {
   size_t folderEnd = listPath.size();
   while (folderEnd > 0 && !isSeparator(listPath[folderEnd - 1], rules)) --folderEnd;
@@ -144,7 +149,7 @@ std::string nameInList(std::string_view listPath, std::string_view filePath, Pat
   for (size_t i = 0; i < folder.size(); ++i) {
     const char a = folder[i], b = filePath[i];
     const bool same = a == b || (isSeparator(a, rules) && isSeparator(b, rules)) ||
-                      (rules.ignoreCase && lowerAscii(a) == lowerAscii(b));
+                      (rules.ignoreCase && lowerAsciiChar(a) == lowerAsciiChar(b));
     if (!same) return std::string(filePath);
   }
   return std::string(filePath.substr(folder.size()));

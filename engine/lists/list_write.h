@@ -17,15 +17,28 @@
 
 namespace sw {
 
-enum class ListFormat : uint8_t { kMd5sum, kSha1sum, kSha256sum, kSha512sum, kSfv };
+// A list format: the list form (ListForm) of one algorithm, as its row describes it.
+struct ListFormat {
+  DigestAlgorithm algorithm = DigestAlgorithm::kSha256;  // when none was chosen
+  constexpr bool operator==(const ListFormat&) const = default;
+};
 
-// The format of a name as the command line gives it ("md5sum", "sha1sum", "sha256sum",
-// "sha512sum", "sfv"); nullopt for another.
+// Every algorithm's list format, in the order the program offers them (the save dialog's types,
+// the console's usage): the md5sum family in the order of the rows, then SFV.
+std::span<const ListFormat> listFormats();
+
+// The format of a name as the command line gives it (the rows' formatName: "md5sum", ...,
+// "sfv"); nullopt for another.
 std::optional<ListFormat> listFormatNamed(std::string_view name);
 
-// The format a list's file name asks for: its extension (.md5, .sha1, .sha256, .sha512, .sfv)
-// or a name such as SHA256SUMS, in any case; nullopt for another name.
+// The format a list's file name asks for: its extension (the rows' listExtension: .md5, ...,
+// .sfv) or a name such as SHA256SUMS, in any case; nullopt for another name.
 std::optional<ListFormat> listFormatOfFileName(std::string_view fileName);
+
+// The list extensions in the order of listFormats(), each after prefix ("*." or "."), joined by
+// between, the last one by beforeLast: ("*.", ";", ";") gives "*.md5;*.sha1;...;*.sfv".
+std::string joinedListExtensions(std::string_view prefix, std::string_view between,
+                                 std::string_view beforeLast);
 
 // The digest whose value a format's lines carry.
 DigestAlgorithm listAlgorithm(ListFormat format);
@@ -38,6 +51,35 @@ std::string listHeader(ListFormat format, const ListStyle& style);
 // line break, and reads a line that starts with ";" as a comment.
 std::optional<std::string> listLine(ListFormat format, std::string_view name,
                                     std::span<const uint8_t> value, const ListStyle& style);
+
+// A checksum list as it is written, by the console's --format and the window's 生成校验和文件
+// alike: its header, then a line for each entry in order, and the count of the entries that got
+// none. Used by one thread at a time.
+class ChecksumListWriter {
+ public:
+  // Why an entry got no line.
+  enum class LeftOut : uint8_t {
+    kNone,
+    kNoValue,  // its digest could not be computed
+    kName,     // the format cannot hold its name (listLine)
+  };
+
+  ChecksumListWriter(ListFormat format, const ListStyle& style) : format_(format), style_(style) {}
+
+  DigestAlgorithm algorithm() const { return listAlgorithm(format_); }
+  std::string header() const { return listHeader(format_, style_); }
+  // The line of the entry named name (UTF-8, as the list gives it) whose value is value (no
+  // bytes: not computed); empty when the entry gets none, which *why (when given) tells.
+  std::string line(std::string_view name, std::span<const uint8_t> value, LeftOut* why = nullptr);
+
+  size_t listed() const { return listed_; }
+  size_t leftOut() const { return leftOut_; }
+
+ private:
+  ListFormat format_;
+  ListStyle style_;
+  size_t listed_ = 0, leftOut_ = 0;
+};
 
 // The name that a list at listPath gives the file at filePath (both full paths, UTF-8): the path
 // relative to the list's folder when the file lies below it, else the whole path.

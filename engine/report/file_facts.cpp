@@ -33,12 +33,20 @@ std::optional<DateTimeValue> lastWriteTimeFact(const Text& path) {
 }
 
 PathFacts lookUpFacts(const Text& path) {
+  return lookUpFacts(NamedPath{path, {}});
+}
+
+PathFacts lookUpFacts(const NamedPath& path) {
   const std::optional<FileInfo> info = lookUpPath(path);
   if (!info) return {};
   return {info->size, info->lastWrite};
 }
 
 bool readVersionFields(const Text& path, VersionFields& fields, const Bytes* head) {
+  return readVersionFields(NamedPath{path, {}}, fields, head);
+}
+
+bool readVersionFields(const NamedPath& path, VersionFields& fields, const Bytes* head) {
   fields = VersionFields();
   if (head != nullptr && !(head->size() >= 2 && (*head)[0] == 'M' && (*head)[1] == 'Z')) {
     return false;  // not an executable image

@@ -7,6 +7,7 @@
 
 #include "base/date_time.h"
 #include "base/text.h"
+#include "platform/named_path.h"
 
 namespace sw {
 
@@ -31,10 +32,14 @@ struct PathFacts {
   std::optional<DateTimeValue> lastWrite;
 };
 PathFacts lookUpFacts(const Text& path);
+// The same by both forms of the path (platform/named_path.h).
+PathFacts lookUpFacts(const NamedPath& path);
 
 // Refills fields from the file's version resource; true when the file has one (all fields
 // empty when false). head, when given, is the start of the file as just read (up to its first
 // two bytes): a file that does not start with "MZ" is then not opened again.
 bool readVersionFields(const Text& path, VersionFields& fields, const Bytes* head = nullptr);
+// The same by both forms of the path (platform/named_path.h).
+bool readVersionFields(const NamedPath& path, VersionFields& fields, const Bytes* head = nullptr);
 
 }  // namespace sw

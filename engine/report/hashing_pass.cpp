@@ -1,6 +1,7 @@
 #include "engine/report/hashing_pass.h"
 
 #include "engine/hashing/progress.h"
+#include "engine/report/report_layout.h"
 
 namespace sw {
 
@@ -10,9 +11,9 @@ namespace sw {
 std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window, HashResources& resources,
                                         HashAhead* ahead) {
   DigestSet chosen;
-  for (const ReportDigest& r : kReportDigests) {
+  for (const DigestRow& r : digestRows()) {
     bool checked = false;
-    if (!window.ask(r.box, &checked)) return std::nullopt;
+    if (!window.ask(digestBox(r.algorithm), &checked)) return std::nullopt;
     if (checked) chosen.add(r.algorithm);
   }
   bool signatures = false;
@@ -26,16 +27,16 @@ std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window, HashR
   std::optional<FileHash> hashed =
       ahead != nullptr && ahead->serves(index, chosen) && job.chunkSize == kChunkSize
           ? ahead->take(index, progress)
-          : hashFile(job.fileList[index], chosen, window.stopMark(), progress, resources);
+          : hashFile(entryPath(job, index), chosen, window.stopMark(), progress, resources);
   if (!hashed) return std::nullopt;
 
   if (!window.setTimer(0)) return std::nullopt;
   if (!window.setBar(Bar::kFile, 100)) return std::nullopt;
-  for (const ReportDigest& r : kReportDigests) {
+  for (const DigestRow& r : digestRows()) {
     bool checked = false;
-    if (!window.ask(r.box, &checked)) return std::nullopt;
+    if (!window.ask(digestBox(r.algorithm), &checked)) return std::nullopt;
     if (checked && chosen.contains(r.algorithm)) {
-      job.*r.text += digestRow(r.algorithm).text(hashed->value(r.algorithm));
+      job.digestTexts[static_cast<size_t>(r.algorithm)] += r.text(hashed->value(r.algorithm));
     }
   }
   return hashed;
@@ -43,8 +44,8 @@ std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window, HashR
 
 DigestSet checkedDigests(WindowOps& window) {
   DigestSet chosen;
-  for (const ReportDigest& r : kReportDigests) {
-    if (window.isChecked(r.box)) chosen.add(r.algorithm);
+  for (const DigestRow& r : digestRows()) {
+    if (window.isChecked(digestBox(r.algorithm))) chosen.add(r.algorithm);
   }
   if (window.isChecked(OptionBox::kSignature)) chosen.addSignatures();
   return chosen;

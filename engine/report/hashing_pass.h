@@ -6,26 +6,9 @@
 
 #include "engine/hashing/file_hash.h"
 #include "engine/hashing/hash_ahead.h"
-#include "engine/report/labels.h"
 #include "engine/report/verify_job.h"
 
 namespace sw {
-
-// The digests of the report, in the order of their lines: the box that chooses each, the text
-// that the job keeps of it, and the label of its line.
-struct ReportDigest {
-  OptionBox box;
-  DigestAlgorithm algorithm;
-  Text VerifyJob::*text;
-  Text Labels::*label;
-};
-inline constexpr ReportDigest kReportDigests[] = {
-    {OptionBox::kMd5, DigestAlgorithm::kMd5, &VerifyJob::md5Text, &Labels::md5},
-    {OptionBox::kSha1, DigestAlgorithm::kSha1, &VerifyJob::sha1Text, &Labels::sha1},
-    {OptionBox::kCrc32, DigestAlgorithm::kCrc32, &VerifyJob::crcText, &Labels::crc32},
-    {OptionBox::kSha256, DigestAlgorithm::kSha256, &VerifyJob::sha256Text, &Labels::sha256},
-    {OptionBox::kSha512, DigestAlgorithm::kSha512, &VerifyJob::sha512Text, &Labels::sha512},
-};
 
 // Hashes entry job.currentIndex of job.fileList with the digests whose boxes are checked as it
 // starts (and a PE image's Authenticode digests when the signature box is), keeping

@@ -15,11 +15,6 @@ Labels convert() {
   l.description = fromUtf8("文件描述：");
   l.language = fromUtf8("语言：");
   l.version = fromUtf8("文件版本：");
-  l.md5 = fromUtf8("MD5：");
-  l.sha1 = fromUtf8("SHA1：");
-  l.crc32 = fromUtf8("CRC32：");
-  l.sha256 = fromUtf8("SHA256：");
-  l.sha512 = fromUtf8("SHA512：");
   l.missing = fromUtf8("文件不存在");
   l.unreadable = fromUtf8("无法读取");
   l.appName = "Sumwarden";

@@ -6,9 +6,9 @@
 namespace sw {
 
 struct Labels {
-  // Report lines.
-  Text name, path, size, bytes, time, description, language, version, md5, sha1, crc32, sha256,
-      sha512;
+  // Report lines; the digest lines' labels are the algorithm table's (engine/report/
+  // report_layout.h).
+  Text name, path, size, bytes, time, description, language, version;
   Text missing;     // a path that names nothing
   Text unreadable;  // an entry whose content could not be read to its end
   // Window caption after a run: captionPrefix + total + captionSuffix.

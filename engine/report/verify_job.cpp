@@ -1,9 +1,12 @@
 #include "engine/report/verify_job.h"
 
+#include <algorithm>
+
 #include "engine/folders/folder_walk.h"
 #include "engine/report/file_facts.h"
 #include "engine/report/hashing_pass.h"
 #include "engine/report/labels.h"
+#include "engine/report/report_layout.h"
 #include "engine/report/report_text.h"
 #include "engine/report/signature_lines.h"
 #include "platform/paths.h"
@@ -12,6 +15,7 @@ namespace sw {
 
 bool RunWindow::append(const Text& text) {
   appendToReport(window_, text);
+  lines_ += static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
   return !stopped();
 }
 
@@ -44,6 +48,11 @@ bool RunWindow::setFigure(std::atomic<int32_t>& figure, int32_t value) {
   return setFigureUnlessStopped(stop_, figure, value);
 }
 
+NamedPath entryPath(const VerifyJob& job, size_t index) {
+  const bool utf8 = job.fileListUtf8.size() == job.fileList.size();
+  return {job.fileList[index], utf8 ? job.fileListUtf8[index] : std::string()};
+}
+
 void appendToReport(WindowOps& window, const Text& text) {
   window.appendReport(text);
 }
@@ -70,14 +79,19 @@ Text sizeFigure(int64_t size) {
 namespace {
 
 // The digest line of one box: its label and text, or "无法读取" when the entry's content could
-// not be read to its end. Written only when the box is checked now.
-bool appendDigestLine(const VerifyJob& job, RunWindow& window, const ReportDigest& digest,
-                      bool readWhole) {
+// not be read to its end. Written only when the box is checked now. kept, the entry as the run
+// keeps it (or null), learns that its block shows the value and on which line.
+bool appendDigestLine(const VerifyJob& job, RunWindow& window, DigestAlgorithm algorithm,
+                      bool readWhole, ReadEntry* kept) {
   bool checked = false;
-  if (!window.ask(digest.box, &checked)) return false;
+  if (!window.ask(digestBox(algorithm), &checked)) return false;
   if (!checked) return true;
-  const Labels& l = labels();
-  return window.append(l.*digest.label + (readWhole ? job.*digest.text : l.unreadable) + "\r\n");
+  const Text& text = job.digestTexts[static_cast<size_t>(algorithm)];
+  if (kept != nullptr && readWhole && !text.empty()) {
+    kept->shown.add(algorithm);
+    kept->lineOfRun[static_cast<size_t>(algorithm)] = window.linesAppended();
+  }
+  return window.append(digestLabel(algorithm) + (readWhole ? text : labels().unreadable) + "\r\n");
 }
 
 // Appends the block of entry k (1-based). False once the run has been stopped.
@@ -87,12 +101,13 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   if (!window.setFigure(job.currentIndex, k) || !window.setFigure(job.filePercent, 0)) {
     return false;
   }
-  const Text& path = job.fileList[static_cast<size_t>(k - 1)];
+  const NamedPath opened = entryPath(job, static_cast<size_t>(k - 1));
+  const Text& path = opened.path;
 
   if (!window.append(l.name + fileNameOf(path) + "\r\n")) return false;
   if (!window.append(l.path + path + "\r\n")) return false;
 
-  const PathFacts facts = lookUpFacts(path);
+  const PathFacts facts = lookUpFacts(opened);
   const std::optional<int64_t>& size = facts.size;
   job.fileSize = size.value_or(0);
   if (size) {
@@ -112,15 +127,15 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
     }
   }
 
-  for (const ReportDigest& d : kReportDigests) (job.*d.text).clear();
+  for (Text& text : job.digestTexts) text.clear();
   job.chunkSize = kChunkSize;
   const std::optional<FileHash> hashed = hashCurrentFile(job, window, resources, ahead);
   if (!hashed) return false;
   const bool readWhole = hashed->readError == 0;
   if (!readWhole) ++job.unreadableEntries;
-  if (readWhole && job.keepReadEntries) job.readEntries.push_back({path, hashed->values});
+  if (readWhole && job.keepReadEntries) job.readEntries.push_back({path, hashed->values, {}, {}});
 
-  if (readVersionFields(path, fields, readWhole ? &hashed->head : nullptr)) {
+  if (readVersionFields(opened, fields, readWhole ? &hashed->head : nullptr)) {
     if (!window.ask(OptionBox::kVersion, &checked)) return false;
     if (checked) {
       if (!window.append(l.description + fields.FileDescription + "\r\n")) return false;
@@ -131,20 +146,23 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
 
   if (!window.ask(OptionBox::kUpperCase, &checked)) return false;
   if (checked) {
-    for (const ReportDigest& d : kReportDigests) job.*d.text = asciiUpper(job.*d.text);
+    for (Text& text : job.digestTexts) text = asciiUpper(text);
   }
-  for (const ReportDigest& d : kReportDigests) {
-    if (!appendDigestLine(job, window, d, readWhole)) return false;
+  ReadEntry* kept = readWhole && job.keepReadEntries ? &job.readEntries.back() : nullptr;
+  for (const DigestRow& row : digestRows()) {
+    if (!appendDigestLine(job, window, row.algorithm, readWhole, kept)) return false;
   }
   // The signature lines of a PE image, when its box was checked as the pass started and is
   // checked now.
   if (!window.ask(OptionBox::kSignature, &checked)) return false;
   if (checked && hashed->authenticode) {
-    const std::vector<SignatureFacts> facts =
-        judgeSignatures(*hashed->authenticode, job.signatureTrust, systemVerdict(path));
-    if (!window.append(signatureLines(facts))) return false;
+    const std::vector<SignatureFacts> signatures =
+        judgeSignatures(*hashed->authenticode, job.signatureTrust, systemVerdict(opened));
+    if (!window.append(signatureLines(signatures))) return false;
   }
-  return window.append("\r\n");
+  if (!window.append("\r\n")) return false;
+  job.reportLinesOfRun = window.linesAppended();
+  return true;
 }
 
 }  // namespace
@@ -154,6 +172,7 @@ void runVerifyJob(VerifyJob& job, WindowOps& windowOps, const StopMark& stop, Ha
   VersionFields fields;
   HashResources resources;
   job.readEntries.clear();
+  job.reportLinesOfRun = 0;
 
   for (Button b : kIdleButtons) {
     if (!window.enable(b, false)) return;
@@ -183,6 +202,15 @@ void runVerifyJob(VerifyJob& job, WindowOps& windowOps, const StopMark& stop, Ha
 
 void runVerifyJobBelowFolders(VerifyJob& job, const std::vector<Text>& paths, WindowOps& windowOps,
                               const StopMark& stop) {
+  std::vector<NamedPath> given;
+  given.reserve(paths.size());
+  for (const Text& path : paths) given.push_back({path, {}});
+  runVerifyJobBelowFolders(job, given, windowOps, stop);
+}
+
+// A path given without its UTF-8 form gets the one its text names.
+void runVerifyJobBelowFolders(VerifyJob& job, const std::vector<NamedPath>& paths,
+                              WindowOps& windowOps, const StopMark& stop) {
   RunWindow window(windowOps, stop);
   job.readEntries.clear();
   for (Button b : kIdleButtons) {
@@ -190,10 +218,16 @@ void runVerifyJobBelowFolders(VerifyJob& job, const std::vector<Text>& paths, Wi
   }
   std::vector<NamedPath> given;
   given.reserve(paths.size());
-  for (const Text& path : paths) given.push_back(namedPathFor(path));
+  for (const NamedPath& path : paths) {
+    given.push_back(path.utf8.empty() ? namedPathFor(path.path) : path);
+  }
   ExpandedPaths expanded = expandFolders(given);
   job.fileList.clear();
-  for (NamedPath& file : expanded.files) job.fileList.push_back(std::move(file.path));
+  job.fileListUtf8.clear();
+  for (NamedPath& file : expanded.files) {
+    job.fileList.push_back(std::move(file.path));
+    job.fileListUtf8.push_back(std::move(file.utf8));
+  }
   runVerifyJob(job, windowOps, stop);
 }
 

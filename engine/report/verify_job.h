@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/text.h"
@@ -17,6 +18,7 @@
 #include "engine/hashing/file_hash.h"
 #include "engine/hashing/stop_mark.h"
 #include "engine/report/window_ops.h"
+#include "platform/named_path.h"
 #include "platform/signature.h"
 
 namespace sw {
@@ -25,24 +27,36 @@ namespace sw {
 struct ReadEntry {
   Text path;
   std::array<Bytes, kDigestAlgorithmCount> values;  // no bytes for a digest not computed
+  // The digests whose lines the entry's block shows with their values, and the number of each
+  // one's line counted from the first line the run appended to the report (from 0).
+  DigestSet shown;
+  std::array<size_t, kDigestAlgorithmCount> lineOfRun{};
 };
 
 struct VerifyJob {
-  std::vector<Text> fileList;            // the paths of the run, in the order given
+  std::vector<Text> fileList;  // the paths of the run, in the order given
+  // Beside fileList, when the front end has them (the window does): each entry's path in UTF-8
+  // with every character kept, by which its file is opened (platform/named_path.h), while the
+  // report shows the text in fileList. Used only with one for each entry; empty: each entry
+  // opens by its text.
+  std::vector<std::string> fileListUtf8;
   std::atomic<int32_t> currentIndex{0};  // 1-based entry in hand; n + 1 once the list is done
   std::atomic<int32_t> fileCount{0};     // entries of the run
   std::atomic<int32_t> filePercent{0};   // progress within the entry in hand
   int64_t fileSize = 0;                  // full size of the entry in hand (0 when not found)
-  Text md5Text, sha1Text, crcText;       // digest texts of the entry in hand
-  Text sha256Text, sha512Text;           // the same, of SHA-256 and SHA-512
-  int32_t chunkSize = 0;                 // bytes per chunk of filePercent (kChunkSize)
-  int32_t verifiedTotal = 0;             // entries of all completed runs; never reset
-  int32_t unreadableEntries = 0;         // entries of the current run not read to their end
-  SignatureTrust signatureTrust;         // the roots that the signature lines' chains end in
+  // The digest texts of the entry in hand, at the values of DigestAlgorithm.
+  std::array<Text, kDigestAlgorithmCount> digestTexts;
+  int32_t chunkSize = 0;          // bytes per chunk of filePercent (kChunkSize)
+  int32_t verifiedTotal = 0;      // entries of all completed runs; never reset
+  int32_t unreadableEntries = 0;  // entries of the current run not read to their end
+  SignatureTrust signatureTrust;  // the roots that the signature lines' chains end in
   // Set by a front end that writes checksum lists of its runs: each run then keeps its entries
   // read to their end in readEntries, in the order of the run. Emptied as a run starts.
   bool keepReadEntries = false;
   std::vector<ReadEntry> readEntries;
+  // The line breaks the run that kept readEntries appended to the report, up to the end of its
+  // last block.
+  size_t reportLinesOfRun = 0;
 };
 
 // One run's access to its window: each operation tells whether the run may go on, which it may
@@ -62,11 +76,17 @@ class RunWindow {
   bool setFigure(std::atomic<int32_t>& figure, int32_t value);
   bool stopped() const { return stop_.stopped(); }
   const StopMark& stopMark() const { return stop_; }
+  // The line breaks appended so far.
+  size_t linesAppended() const { return lines_; }
 
  private:
   WindowOps& window_;
   const StopMark& stop_;
+  size_t lines_ = 0;
 };
+
+// Entry index (0-based) of job.fileList with its UTF-8 form from job.fileListUtf8, when given.
+NamedPath entryPath(const VerifyJob& job, size_t index);
 
 // Appends text at the end of the report box.
 void appendToReport(WindowOps& window, const Text& text);
@@ -85,6 +105,9 @@ void runVerifyJob(VerifyJob& job, WindowOps& window, const StopMark& stop,
 // anything while the folders are walked.
 void runVerifyJobBelowFolders(VerifyJob& job, const std::vector<Text>& paths, WindowOps& window,
                               const StopMark& stop);
+// The same over paths in both forms; the entries are opened by their UTF-8 forms.
+void runVerifyJobBelowFolders(VerifyJob& job, const std::vector<NamedPath>& paths,
+                              WindowOps& window, const StopMark& stop);
 
 // The file name of a path: everything after the platform's last separator.
 Text fileNameOf(const Text& path);

@@ -1,6 +1,7 @@
 // Hashing a sequence of files, for the checksum lists that the console writes and checks and the
-// window verifies: one file after the other, or two at a time on two threads with the results
-// in the order of the sequence.
+// window verifies, and for the console's report (engine/hashing/hash_ahead.h, on the same pool):
+// one file after the other, or two at a time on two threads with the results in the order of
+// the sequence.
 //
 // Threads: a hasher runs on its caller's thread, which gives out the files (next) and receives
 // every result (done) while the hashing threads go on; both are done when it returns. At most
@@ -26,8 +27,10 @@ inline constexpr int kBatchThreads = 2;
 // How many files may be given out and not yet handed back.
 inline constexpr size_t kBatchWindow = 16;
 
-// Hashes a sequence of files: it asks for the next file when it has room for one, and hands over
-// each file's hash in the order asked.
+// The one way to hash a sequence of files in order: it asks for the next file when it has room
+// for one, and hands over each file's hash in the order asked. With threads > 1, up to that many
+// files are hashed at once on a HashingPool; with 0 or 1, one file after the other on the
+// calling thread (and its helper), which costs no thread start for a short sequence.
 class SequenceHasher {
  public:
   struct Request {
@@ -40,20 +43,19 @@ class SequenceHasher {
   // thread.
   using Done = std::function<void(FileHash&& hash)>;
 
-  virtual ~SequenceHasher() = default;
+  explicit SequenceHasher(int threads = kBatchThreads) : threads_(threads) {}
+  SequenceHasher(const SequenceHasher&) = delete;
+  SequenceHasher& operator=(const SequenceHasher&) = delete;
+
   // Hashes every file next() gives until it gives none, calling done() once for each, in order.
   // Returns false, leaving the rest, once stop is set.
-  virtual bool hashAll(const NextRequest& next, const Done& done, const StopMark& stop) = 0;
-};
-
-// One file after the other on the calling thread (and the helper of resources), with hashFile.
-class SerialHasher : public SequenceHasher {
- public:
-  explicit SerialHasher(HashResources& resources) : resources_(resources) {}
-  bool hashAll(const NextRequest& next, const Done& done, const StopMark& stop) override;
+  bool hashAll(const NextRequest& next, const Done& done, const StopMark& stop);
 
  private:
-  HashResources& resources_;
+  bool hashOneAfterTheOther(const NextRequest& next, const Done& done, const StopMark& stop);
+
+  int threads_;
+  HashResources resources_;  // for the files hashed one after the other
 };
 
 // Hashing threads with resources of their own, and the files between them and their caller:
@@ -93,36 +95,5 @@ class HashingPool {
   std::unique_ptr<State> state_;
   std::vector<std::thread> threads_;
 };
-
-// Up to `threads` files at once on a HashingPool, started for each hashAll (on the calling thread
-// alone when no thread can be had).
-class ParallelHasher : public SequenceHasher {
- public:
-  explicit ParallelHasher(int threads = kBatchThreads) : threads_(threads) {}
-  bool hashAll(const NextRequest& next, const Done& done, const StopMark& stop) override;
-
- private:
-  int threads_;
-};
-
-// A list of files known in advance and where their results go.
-class FileBatch {
- public:
-  virtual ~FileBatch() = default;
-  // The number of items; the same for the whole batch.
-  virtual size_t count() const = 0;
-  // The path of item i and the digests to compute for it; asked on the caller's thread.
-  virtual const Text& path(size_t i) const = 0;
-  virtual DigestSet algorithms(size_t i) const = 0;
-  // Receives what hashFile found for item i, on the caller's thread of hashBatch, items in
-  // order. False ends the batch: no later item is taken. The items being hashed meanwhile are
-  // finished first unless the stop mark is set, which a receiver that cannot go on should do.
-  virtual bool take(size_t i, const FileHash& hash) = 0;
-};
-
-// Hashes every item of batch on up to `threads` threads (on the calling thread alone for one
-// thread) and hands each result to batch.take. True when every item was taken; false once stop
-// is set (no item is taken after the stop is seen) or take refused one.
-bool hashBatch(FileBatch& batch, const StopMark& stop, int threads = kBatchThreads);
 
 }  // namespace sw

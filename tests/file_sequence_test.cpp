@@ -1,6 +1,6 @@
-// Hashing a list two files at a time: the same results in the same order as one file at a time,
-// a bounded number of results held, and an end as soon as the batch is stopped or refused.
-#include "engine/hashing/file_batch.h"
+// Hashing a sequence of files one at a time or two at a time: the same results in the same order
+// as one file at a time, a bounded number of results held, and an end as soon as it is stopped.
+#include "engine/hashing/file_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -24,39 +24,41 @@ struct Item {
   DigestSet algorithms;
 };
 
-// A batch over items that records what it was given and checks, for every item a hashing thread
-// asks for, that it lies within the window of the items taken so far.
-class RecordingBatch : public FileBatch {
- public:
-  explicit RecordingBatch(std::vector<Item> items) : items_(std::move(items)) {}
+// Hashes items through a SequenceHasher of threads, recording the hashes in the order handed
+// over and checking, for every item given out, that it lies within the window of the items
+// handed over so far. onTake, when set, is called with each item's index as it is handed over.
+struct RecordingSequence {
+  explicit RecordingSequence(std::vector<Item> items) : items_(std::move(items)) {}
 
-  size_t count() const override { return items_.size(); }
-  const Text& path(size_t i) const override {
-    // The item handed over last may not have reached take yet.
-    if (i >= started_.load() + 1 + kBatchWindow) aheadOfWindow_ = true;
-    return items_[i].path;
+  bool hashAll(const StopMark& stop, int threads = kBatchThreads) {
+    size_t given = 0;
+    return SequenceHasher(threads).hashAll(
+        [&]() -> std::optional<SequenceHasher::Request> {
+          if (given == items_.size()) return std::nullopt;
+          // The item handed over last may not have reached done yet.
+          if (given >= order.size() + 1 + kBatchWindow) aheadOfWindow = true;
+          const Item& item = items_[given++];
+          return SequenceHasher::Request{item.path, item.algorithms};
+        },
+        [&](FileHash&& hash) {
+          const size_t i = order.size();
+          order.push_back(i);
+          results.push_back(std::move(hash));
+          if (onTake) onTake(i);
+        },
+        stop);
   }
-  DigestSet algorithms(size_t i) const override { return items_[i].algorithms; }
-  bool take(size_t i, const FileHash& hash) override {
-    ++started_;
-    order.push_back(i);
-    results.push_back(hash);
-    return !onTake || onTake(i);
-  }
-
-  bool aheadOfWindow() const { return aheadOfWindow_; }
 
   std::vector<size_t> order;
   std::vector<FileHash> results;
-  std::function<bool(size_t)> onTake;  // what take answers; true when not set
+  std::function<void(size_t)> onTake;
+  bool aheadOfWindow = false;
 
  private:
   std::vector<Item> items_;
-  std::atomic<size_t> started_{0};  // the takes begun so far
-  mutable std::atomic<bool> aheadOfWindow_{false};
 };
 
-class FileBatchTest : public testing::Test {
+class FileSequenceTest : public testing::Test {
  protected:
   // Files of many sizes, a missing one, one that cannot be opened and one whose reading fails
   // midway, hashed with one digest or with several.
@@ -86,7 +88,7 @@ void expectSameHash(const FileHash& got, const FileHash& want) {
   EXPECT_EQ(got.values, want.values);
 }
 
-TEST_F(FileBatchTest, GivesWhatOneFileAtATimeGivesInListOrder) {
+TEST_F(FileSequenceTest, GivesWhatOneFileAtATimeGivesInListOrder) {
   const std::vector<Item> items = mixedItems();
   std::vector<FileHash> want;
   {
@@ -100,36 +102,32 @@ TEST_F(FileBatchTest, GivesWhatOneFileAtATimeGivesInListOrder) {
   ASSERT_EQ(want[7].readError, 5u);   // failing midway
   for (int threads : {1, 2, 3}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
-    RecordingBatch batch(items);
+    RecordingSequence sequence(items);
     StopMark stop;
-    EXPECT_TRUE(hashBatch(batch, stop, threads));
-    std::vector<size_t> inOrder(items.size());
-    for (size_t i = 0; i < inOrder.size(); ++i) inOrder[i] = i;
-    EXPECT_EQ(batch.order, inOrder);
-    ASSERT_EQ(batch.results.size(), items.size());
+    EXPECT_TRUE(sequence.hashAll(stop, threads));
+    ASSERT_EQ(sequence.results.size(), items.size());
     for (size_t i = 0; i < items.size(); ++i) {
       SCOPED_TRACE(std::to_string(i) + ". item");
-      expectSameHash(batch.results[i], want[i]);
+      expectSameHash(sequence.results[i], want[i]);
     }
-    EXPECT_FALSE(batch.aheadOfWindow());
+    EXPECT_FALSE(sequence.aheadOfWindow);
   }
-  RecordingBatch one({items[1]});
+  RecordingSequence one({items[1]});
   StopMark stop;
-  EXPECT_TRUE(hashBatch(one, stop));
+  EXPECT_TRUE(one.hashAll(stop));
   ASSERT_EQ(one.results.size(), 1u);
   expectSameHash(one.results[0], want[1]);
 
   // A pool that has no thread hashes each file on the caller's thread as it is taken.
-  ParallelHasher noThreads(0);
+  HashingPool noThreads(stop, 0);
   size_t given = 0;
   std::vector<FileHash> got;
-  EXPECT_TRUE(noThreads.hashAll(
-      [&]() -> std::optional<SequenceHasher::Request> {
-        if (given == items.size()) return std::nullopt;
-        const Item& item = items[given++];
-        return SequenceHasher::Request{item.path, item.algorithms};
-      },
-      [&](FileHash&& hash) { got.push_back(std::move(hash)); }, stop));
+  EXPECT_FALSE(noThreads.give([&]() -> std::optional<SequenceHasher::Request> {
+    if (given == items.size()) return std::nullopt;
+    const Item& item = items[given++];
+    return SequenceHasher::Request{item.path, item.algorithms};
+  }));
+  while (noThreads.inHand() > 0) got.push_back(noThreads.take().value());
   ASSERT_EQ(got.size(), items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     SCOPED_TRACE(std::to_string(i) + ". item, no thread");
@@ -139,46 +137,40 @@ TEST_F(FileBatchTest, GivesWhatOneFileAtATimeGivesInListOrder) {
 
 // A long list of small files while the caller is slow: the hashing never runs further ahead
 // than the window.
-TEST_F(FileBatchTest, HoldsAtMostAWindowOfResults) {
+TEST_F(FileSequenceTest, HoldsAtMostAWindowOfResults) {
   std::vector<Item> items;
   const Text path = dir.write("small", "123456789");
   for (int k = 0; k < 200; ++k) items.push_back({path, {A::kCrc32}});
-  RecordingBatch batch(items);
-  batch.onTake = [](size_t i) {
+  RecordingSequence sequence(items);
+  sequence.onTake = [](size_t i) {
     if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return true;
   };
   StopMark stop;
-  EXPECT_TRUE(hashBatch(batch, stop));
-  EXPECT_EQ(batch.results.size(), items.size());
-  EXPECT_FALSE(batch.aheadOfWindow());
+  EXPECT_TRUE(sequence.hashAll(stop));
+  EXPECT_EQ(sequence.results.size(), items.size());
+  EXPECT_FALSE(sequence.aheadOfWindow);
 }
 
-// A stop, before the batch or while an item is taken, and a take that refuses: nothing is taken
-// after it, and the batch says it did not finish.
-TEST_F(FileBatchTest, StopOrRefusalEndsTheBatch) {
+// A stop, before the sequence or while an item is handed over: nothing is handed over after it,
+// and the hasher says it did not finish.
+TEST_F(FileSequenceTest, StopEndsTheSequence) {
   const std::vector<Item> items = mixedItems();
   for (int threads : {1, 2}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     {
-      RecordingBatch batch(items);
+      RecordingSequence sequence(items);
       StopMark stop;
       stop.stop();
-      EXPECT_FALSE(hashBatch(batch, stop, threads));
-      EXPECT_TRUE(batch.order.empty());
+      EXPECT_FALSE(sequence.hashAll(stop, threads));
+      EXPECT_TRUE(sequence.order.empty());
     }
-    for (bool refuse : {false, true}) {
-      RecordingBatch batch(items);
-      StopMark stop;
-      batch.onTake = [&](size_t i) {
-        if (i < 4) return true;
-        if (refuse) return false;
-        stop.stop();
-        return true;
-      };
-      EXPECT_FALSE(hashBatch(batch, stop, threads));
-      EXPECT_EQ(batch.order, (std::vector<size_t>{0, 1, 2, 3, 4})) << "refuse " << refuse;
-    }
+    RecordingSequence sequence(items);
+    StopMark stop;
+    sequence.onTake = [&](size_t i) {
+      if (i == 4) stop.stop();
+    };
+    EXPECT_FALSE(sequence.hashAll(stop, threads));
+    EXPECT_EQ(sequence.order, (std::vector<size_t>{0, 1, 2, 3, 4}));
   }
 }
 

@@ -1,4 +1,4 @@
-#include "engine/hashing/file_batch.h"
+#include "engine/hashing/file_sequence.h"
 
 #include <array>
 #include <atomic>
@@ -11,7 +11,8 @@
 
 namespace sw {
 
-bool SerialHasher::hashAll(const NextRequest& next, const Done& done, const StopMark& stop) {
+bool SequenceHasher::hashOneAfterTheOther(const NextRequest& next, const Done& done,
+                                          const StopMark& stop) {
   while (!stop.stopped()) {
     std::optional<Request> request = next();
     if (!request) return true;
@@ -160,7 +161,8 @@ std::optional<FileHash> HashingPool::take(const FileProgress* progress) {
   return hash;
 }
 
-bool ParallelHasher::hashAll(const NextRequest& next, const Done& done, const StopMark& stop) {
+bool SequenceHasher::hashAll(const NextRequest& next, const Done& done, const StopMark& stop) {
+  if (threads_ <= 1) return hashOneAfterTheOther(next, done, stop);
   HashingPool pool(stop, threads_);
   bool ended = false;
   for (;;) {
@@ -170,27 +172,6 @@ bool ParallelHasher::hashAll(const NextRequest& next, const Done& done, const St
     if (!hash || stop.stopped()) return false;
     done(std::move(*hash));
   }
-}
-
-bool hashBatch(FileBatch& batch, const StopMark& stop, int threads) {
-  size_t given = 0, taken = 0;
-  bool refused = false;
-  const auto next = [&]() -> std::optional<SequenceHasher::Request> {
-    if (refused || given >= batch.count()) return std::nullopt;
-    const size_t i = given++;
-    return SequenceHasher::Request{batch.path(i), batch.algorithms(i)};
-  };
-  const auto done = [&](FileHash&& hash) {
-    if (!refused && !batch.take(taken++, hash)) refused = true;
-  };
-  bool complete = false;
-  if (threads <= 1 || batch.count() <= 1) {
-    HashResources resources;
-    complete = SerialHasher(resources).hashAll(next, done, stop);
-  } else {
-    complete = ParallelHasher(threads).hashAll(next, done, stop);
-  }
-  return complete && !refused;
 }
 
 }  // namespace sw
