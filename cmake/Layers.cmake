@@ -90,7 +90,7 @@ target_link_libraries(sw_engine PRIVATE sw_blake3 sw_xxhash)
 
 # intake/: an open-dialog buffer or a drop turned into a list of paths; on Windows also the
 # dialog, the drop target and the command line themselves.
-set(SW_INTAKE_SOURCES intake/drop_text.cpp intake/open_dialog.cpp)
+set(SW_INTAKE_SOURCES intake/drop_text.cpp intake/forwarded_start.cpp intake/open_dialog.cpp)
 if(WIN32)
   list(APPEND SW_INTAKE_SOURCES intake/command_line_win32.cpp intake/drop_target_win32.cpp
        intake/open_dialog_win32.cpp)
@@ -119,11 +119,13 @@ if(WIN32)
     ui/gui_window_ops.cpp
     ui/main_window.cpp
     ui/main_window_actions.cpp
+    ui/main_window_forward.cpp
     ui/main_window_lists.cpp
     ui/main_window_menu.cpp
     ui/report_box.cpp
     ui/result_list.cpp
     ui/save_dialog.cpp
+    ui/start_forwarding.cpp
     ui/verify_window.cpp
     ui/verify_windows.cpp
     ui/window_controls.cpp
@@ -136,7 +138,9 @@ if(WIN32)
 
   set(SW_APP_DIR ${PROJECT_SOURCE_DIR}/app)
   configure_file(app/sumwarden.rc.in ${CMAKE_BINARY_DIR}/sumwarden.rc @ONLY)
+  # app/: the program around the window, and its place in Explorer (also linked by its tests).
+  sw_layer(sw_app app app/shell_registration_win32.cpp LINKS sw_ui ole32 shell32 uuid advapi32)
   add_executable(sumwarden WIN32 app/main_win32.cpp ${CMAKE_BINARY_DIR}/sumwarden.rc)
-  target_link_libraries(sumwarden PRIVATE sw_ui)
+  target_link_libraries(sumwarden PRIVATE sw_app)
   target_compile_options(sumwarden PRIVATE ${SW_WARNINGS})
 endif()

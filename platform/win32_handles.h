@@ -26,6 +26,16 @@ struct NullMeansNoneTraits {
   static void close(Handle handle) noexcept { closeFunction(handle); }
 };
 
+// A kernel object that CloseHandle closes: a mutex, a process, a process's token.
+using KernelObject = UniqueHandle<NullMeansNoneTraits<HANDLE, &CloseHandle>>;
+
+// The ownership of a mutex, taken by the calling thread: released when it goes. The mutex itself
+// stays open in its KernelObject, which must outlive this.
+using HeldMutex = UniqueHandle<NullMeansNoneTraits<HANDLE, &ReleaseMutex>>;
+
+// An open registry key. The predefined roots (HKEY_CURRENT_USER...) are never held by one.
+using RegistryKey = UniqueHandle<NullMeansNoneTraits<HKEY, &RegCloseKey>>;
+
 // A GDI object: a font, a brush, a bitmap.
 template <typename Object>
 using GdiObject = UniqueHandle<NullMeansNoneTraits<Object, &DeleteObject>>;

@@ -10,14 +10,16 @@
 # VERSION is the CMake project's version. The entries are in name order and all carry one time,
 # SOURCE_DATE_EPOCH when set, else the time of the last commit; the programs of the Release build
 # are linked without a time stamp. So the same sources give the same zip.
+# Beside the zip: the per-user installer sumwarden-VERSION-win64-setup.exe (NSIS,
+# installer/sumwarden.nsi, the same files), and SHA256SUMS of both.
 # The zip is then unpacked and checked: its entries, the programs against the built ones, the
 # list with sha256sum, the native sumwarden-cli and sumwarden-cli.exe under Wine, the README's
-# encoding and line ends.
+# encoding and line ends; the installer is run in a fresh Wine prefix (scripts/check-installer.sh).
 #
 # Usage: bash scripts/package.sh [--build-dir DIR] [--out DIR] [--wineprefix DIR]
 #   --build-dir DIR   package the programs of the Windows build in DIR (DIR/bin) instead of
 #                     building them; the test command passes build/windows
-#   --out DIR         where the zip goes (default build/dist)
+#   --out DIR         where the zip, the installer and their SHA256SUMS go (default build/dist)
 #   --wineprefix DIR  the Wine prefix to use (default build/package-wine)
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -82,6 +84,12 @@ mkdir -p "$out"
 zip=$out/$name-win64.zip
 python3 tools/make_zip.py "$zip" "$name" "$folder" "$epoch"
 
+# The per-user installer of the same files (installer/sumwarden.nsi), and the release's list.
+setup=$out/$name-win64-setup.exe
+makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DOUTFILE="$setup" installer/sumwarden.nsi
+(cd "$out" && "$native_cli" --format=sha256sum "$(basename "$zip")" "$(basename "$setup")" \
+  >SHA256SUMS)
+
 # The check: what a user unpacks, verified as a user would.
 echo "== package: checking $zip"
 fail() {
@@ -134,4 +142,12 @@ for p in problems:
 sys.exit(1 if problems else 0)
 EOF
 
+echo "-- the release's SHA256SUMS"
+(cd "$out" && sha256sum --check --strict SHA256SUMS) || fail "the release's SHA256SUMS"
+
+# The installer, as a user runs it: silently, into a fresh prefix of its own.
+bash "$root/scripts/check-installer.sh" "$setup" "$version" "$work/installer-check" ||
+  fail "the installer"
+
 echo "== package: $zip ($(stat -c %s "$zip") bytes), sha256 $(sha256sum "$zip" | cut -c1-64)"
+echo "== package: $setup ($(stat -c %s "$setup") bytes)"

@@ -432,7 +432,8 @@ TEST_F(MenuTest, FoldersExpanded) {
 
   click(kClearButton);
   window->start(StartRequest{std::nullopt, {folder}});
-  waitForWorker();
+  // The run starts once no other start hands on paths for a moment; its end sets the caption.
+  ASSERT_TRUE(pumpUntil([&] { return caption() != "Sumwarden"; }));
   EXPECT_EQ(names(), (std::vector<Text>{b, c, x}));
 
   choose("展开文件夹");

@@ -384,9 +384,8 @@ TEST_F(VerifyWindowTest, TheCommandLineOpensAListOrRunsOverFiles) {
       startRequestFor(commandLineArguments((L"sumwarden.exe d.txt \"" + thai + L".txt\"").c_str()));
   ASSERT_EQ(files.paths.size(), 2u);
   EXPECT_EQ(files.paths[0], digits);
-  window->start(files);
-  ASSERT_TRUE(pumpUntil([&] { return window->worker().waitForEnd(0ms); }));
-  pumpFor(20);
+  window->start(files);  // the run starts once no other start hands on paths for a moment
+  ASSERT_TRUE(pumpUntil([&] { return caption() == u("Sumwarden - 已校验2个文件"); }));
   const Text report = window->reportText();
   EXPECT_EQ(report.substr(0, digitsBlock(digits).size()), digitsBlock(digits));
   EXPECT_EQ(report.find(u("文件不存在")), Text::npos) << toUtf8(report);

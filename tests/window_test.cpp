@@ -576,7 +576,7 @@ TEST_F(WindowTest, ADroppedNameTheCodePageCannotHold) {
 
 // Where the volume makes no short names, a file whose name the code page cannot hold, dropped,
 // chosen in the dialog or named on the command line, is still read, by its wide path, and its
-// block has the digests; the report shows the nearest ANSI text of its path, as it always does.
+// block has the digests; the report shows the nearest ANSI text of its path, unchanged.
 TEST_F(WindowTest, ANameWithoutAShortFormIsStillRead) {
   struct NoShortForms {
     NoShortForms() {

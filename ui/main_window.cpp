@@ -143,7 +143,10 @@ LRESULT MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kProgressTimer) onTimer();
       if (wParam == kReportTimer) report_->flush();
+      if (wParam == kGatherTimer) onGatherTimer();
       return 0;
+    case WM_COPYDATA:
+      return onCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_DPICHANGED:
       onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;

@@ -72,8 +72,11 @@ class MainWindow {
   static constexpr DWORD kWorkerEndWait = static_cast<DWORD>(sw::kWorkerEndWait.count());
 
   // Does what the command line asks at start (intake/command_line_win32.h): opens the
-  // verification window of a list, or runs over the paths as a drop of them does.
+  // verification window of a list, or gathers the paths for a run as a drop of them does, which
+  // starts once no other start of the program has handed on paths for kGatherWait
+  // (main_window_forward.cpp).
   void start(const StartRequest& request);
+  static constexpr UINT kGatherWait = 400;  // milliseconds
   // Opens a verification window for the list, in front; null when it cannot be created.
   VerifyWindow* verifyList(const ListToVerify& list);
 
@@ -110,6 +113,12 @@ class MainWindow {
   void onCommand(int id, int code);
   void onTimer();
   void onDpiChanged(UINT dpi, const RECT& suggested);
+  // Another start of the program hands on its command line; and the run of the paths gathered
+  // (main_window_forward.cpp).
+  LRESULT onCopyData(const COPYDATASTRUCT& data);
+  void gather(std::vector<NamedPath> paths);
+  void onGatherTimer();
+  static constexpr UINT_PTR kGatherTimer = 3;
   // A run over paths, opened by their UTF-8 forms when given; belowFolders: each folder among
   // them stands for the files below it.
   void startRun(std::vector<NamedPath> paths, bool belowFolders = false);
@@ -144,6 +153,8 @@ class MainWindow {
   Text listFileName_;
   ListFormat listFormat_;
   std::atomic<bool> expandFolders_{false};
+  // Paths that wait for their run: the command line's and those other starts handed on.
+  std::vector<NamedPath> gathered_;
   ComPtr<FileDropTarget> dropTarget_;
   std::unique_ptr<ReportBox> report_;
   // Shared with the runs' GuiWindowOps, which may outlive the window.

@@ -2,7 +2,6 @@
 // item that verifies lists in windows of their own.
 #include "ui/main_window.h"
 
-#include "intake/drop_text.h"
 #include "platform/code_page.h"
 #include "platform/win32_paths.h"
 
@@ -18,7 +17,7 @@ void MainWindow::start(const StartRequest& request) {
   if (request.list) {
     verifyList(*request.list);
   } else if (!request.paths.empty()) {
-    filesDropped(dropEventText(request.paths), request.utf8Paths);
+    gather(namedPaths(request.paths, request.utf8Paths));
   }
 }
 

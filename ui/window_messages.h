@@ -21,4 +21,10 @@ inline constexpr UINT kMsgListWritten = WM_APP + 32;
 // the window has gone loses nothing.
 inline constexpr UINT kMsgListResults = WM_APP + 16;
 
+// The dwData of the WM_COPYDATA message in which another start of the program hands its command
+// line to the main window (ui/start_forwarding.h); its bytes are intake/forwarded_start.h's.
+// The window answers 1 when it has taken the paths (they will run, or their list is open), 0
+// when it refuses them (the sender then runs them itself).
+inline constexpr ULONG_PTR kCopyDataForwardedStart = 0x53574631;  // "SWF1"
+
 }  // namespace sw

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/hex.h"
 #include "base/utf.h"
@@ -222,9 +224,25 @@ bool hasListExtension(std::string_view fileName, ListForm form) {
 
 }  // namespace
 
+std::span<const std::string> checksumListExtensions() {
+  // Made once from the rows, which never change; each row's extension once, in the rows' order.
+  static const std::vector<std::string> extensions = [] {
+    std::vector<std::string> made;
+    for (const DigestRow& row : digestRows()) {
+      std::string extension = std::string(".") + row.listExtension;
+      for (char& c : extension) c = lowerAsciiChar(c);
+      if (std::find(made.begin(), made.end(), extension) == made.end()) made.push_back(extension);
+    }
+    return made;
+  }();
+  return extensions;
+}
+
 bool looksLikeChecksumList(std::string_view fileName) {
-  return hasListExtension(fileName, ListForm::kSum) || hasListExtension(fileName, ListForm::kSfv) ||
-         fileName.ends_with("SUMS");
+  for (const std::string& extension : checksumListExtensions()) {
+    if (endsWithIgnoringAsciiCase(fileName, extension)) return true;
+  }
+  return fileName.ends_with("SUMS");
 }
 
 bool hasSfvExtension(std::string_view fileName) {

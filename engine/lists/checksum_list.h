@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -68,8 +69,13 @@ enum class LineKind : uint8_t {
 // Parses one line without its line end. Fills entry only for kEntry.
 LineKind parseChecksumLine(std::string_view line, const LineRules& rules, ChecksumEntry* entry);
 
-// True for a file name (or path) that a checksum list usually has: the list extension of a row
-// (.md5, ..., .sfv) in any case, or a name ending in "SUMS" (SHA256SUMS).
+// The extensions that name a checksum list, each with its dot and in lower case (".md5", ...,
+// ".sfv"), from the rows' list extensions: looksLikeChecksumList and the shell's associations
+// (sumwarden.exe --register) both take them from here.
+std::span<const std::string> checksumListExtensions();
+
+// True for a file name (or path) that a checksum list usually has: one of the extensions above
+// in any case, or a name ending in "SUMS" (SHA256SUMS).
 bool looksLikeChecksumList(std::string_view fileName);
 
 // True for a file name (or path) with the extension of SFV lists (.sfv) in any case.
