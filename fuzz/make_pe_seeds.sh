@@ -15,7 +15,7 @@ ls -l fuzz/corpus/pe_version
 # signature tests sign them.
 bash tests/make_signature_fixtures.sh "$out/signed" fuzz/corpus/pe_version - >/dev/null
 mkdir -p fuzz/corpus/signatures
-for f in sha256.exe sha1.exe nested.exe timestamped.exe unsigned.exe; do
+for f in sha256.exe sha1.exe sha384.exe nested.exe timestamped.exe unsigned.exe; do
   [ -f "$out/signed/$f" ] && cp "$out/signed/$f" fuzz/corpus/signatures/"$f"
 done
 ls -l fuzz/corpus/signatures

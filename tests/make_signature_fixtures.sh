@@ -48,8 +48,9 @@ base=$images/pe32_chinese.exe
 cp "$base" unsigned.exe
 sign sha256.exe "$base" -h sha256
 sign sha1.exe "$images/pe32plus_fixed_only.exe" -h sha1
+sign sha384.exe "$base" -h sha384
 sign nested.exe sha256.exe -nest -h sha1
-for made in sha256.exe sha1.exe nested.exe; do
+for made in sha256.exe sha1.exe sha384.exe nested.exe; do
   [ -f $made ] || { echo "osslsigncode could not make $made" >&2; exit 1; }
 done
 # 1700000000: 2023-11-14 22:13:20 UTC.

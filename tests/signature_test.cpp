@@ -240,6 +240,7 @@ TEST(SignedFileTest, MadeFixtures) {
   };
   const Case cases[] = {
       {"sha256.exe", {"SHA256"}, false},         {"sha1.exe", {"SHA1"}, false},
+      {"sha384.exe", {"SHA384"}, false},
       {"nested.exe", {"SHA256", "SHA1"}, false}, {"changed-checksum.exe", {"SHA256"}, false},
       {"changed-inside.exe", {"SHA256"}, true},
   };
