@@ -173,4 +173,58 @@ Text cutText(std::string_view t, size_t maxBytes, CharRule rule) {
   return Text(t.substr(0, end));
 }
 
+namespace {
+
+bool isControl(unsigned char c) {
+  return c < 0x20 || c == 0x7F;
+}
+
+bool isUpperHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// True when the text at a backslash would read back as a stand-in.
+bool readsAsStandIn(std::string_view t, size_t backslash) {
+  if (backslash + 3 >= t.size() || t[backslash + 1] != 'x') return false;
+  const char hi = t[backslash + 2], lo = t[backslash + 3];
+  if (!isUpperHex(lo)) return false;
+  return hi == '0' || hi == '1' || (hi == '7' && lo == 'F') || (hi == '5' && lo == 'C');
+}
+
+void appendStandIn(Text& out, unsigned char c) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kDigits[c >> 4];
+  out += kDigits[c & 0xF];
+}
+
+}  // namespace
+
+Text visibleText(std::string_view t, CharRule rule) {
+  Text out;
+  out.reserve(t.size());
+  for (size_t i = 0; i < t.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(t[i]);
+    if (isControl(c)) {
+      appendStandIn(out, c);
+    } else if (c == '\\' && readsAsStandIn(t, i)) {
+      appendStandIn(out, c);
+    } else if (isLead(c, rule)) {
+      // A two-byte character: its second byte may be 0x5C, which is no backslash there. A
+      // control byte is never a second byte: a first byte without its second (before a control
+      // byte or at the end) is shown as "?", as the code page shows what it cannot hold, so that
+      // it cannot take the stand-in's backslash or the line end after it as its second byte.
+      if (i + 1 < t.size() && !isControl(static_cast<unsigned char>(t[i + 1]))) {
+        out += t.substr(i, 2);
+        ++i;
+      } else {
+        out += '?';
+      }
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace sw

@@ -46,4 +46,13 @@ int32_t truncateToInt32(double x);
 // Cuts t to at most maxBytes bytes without splitting a two-byte character.
 Text cutText(std::string_view t, size_t maxBytes, CharRule rule);
 
+// t with every control character (0x00 to 0x1F and 0x7F) shown as "\x" and two upper-case hex
+// digits ("\x0D" for a carriage return, "\x1B" for ESC), so that a name or a version field
+// can neither start a line of its own nor steer a terminal. A backslash stays as it is unless
+// the text after it would read as such a stand-in ("x0" or "x1" and a hex digit, "x7F",
+// "x5C"); then it is written "\x5C". Reading every "\x" with those digits back as its byte
+// gives t again, and ordinary paths ("C:\x64\a.exe") keep their look. Under the double-byte
+// rule a first byte without its second byte is shown as "?".
+Text visibleText(std::string_view t, CharRule rule);
+
 }  // namespace sw

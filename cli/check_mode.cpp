@@ -1,19 +1,31 @@
 #include "cli/check_mode.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "cli/console.h"
 #include "engine/lists/list_check.h"
+#include "engine/report/report_text.h"
+#include "platform/code_page.h"
+#include "platform/list_paths.h"
 #include "platform/output_file.h"
+#include "platform/paths.h"
 
 namespace sw {
 namespace {
 
 struct CheckArguments {
   bool quiet = false;
+  bool status = false;         // no result lines and no summary: the exit status tells
+  bool warn = false;           // a warning for each line that is no checksum line
+  bool strict = false;         // such lines make the status 1
+  bool ignoreMissing = false;  // entries whose file is missing are passed over
+  bool here = false;           // relative names from the current folder for every list
   std::vector<Text> lists;
 };
 
@@ -24,16 +36,34 @@ bool isCheckFlag(std::string_view arg) {
 // Fills args; on a usage error returns its message (and the argument it names, if any).
 const char* parseArguments(const std::vector<NamedPath>& given, CheckArguments* args,
                            const char** named) {
+  const struct {
+    const char* name;
+    bool CheckArguments::*flag;
+  } flags[] = {
+      {"--quiet", &CheckArguments::quiet},   {"--status", &CheckArguments::status},
+      {"--warn", &CheckArguments::warn},     {"-w", &CheckArguments::warn},
+      {"--strict", &CheckArguments::strict}, {"--ignore-missing", &CheckArguments::ignoreMissing},
+      {"--here", &CheckArguments::here}};
   bool optionsEnded = false;
   for (const NamedPath& a : given) {
     const std::string_view arg = a.utf8;
     if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
       args->lists.push_back(a.path);
-    } else if (arg == "--") {
+      continue;
+    }
+    if (arg == "--") {
       optionsEnded = true;
-    } else if (arg == "--quiet") {
-      args->quiet = true;
-    } else if (!isCheckFlag(arg)) {
+      continue;
+    }
+    if (isCheckFlag(arg)) continue;
+    bool known = false;
+    for (const auto& f : flags) {
+      if (arg == f.name) {
+        args->*f.flag = true;
+        known = true;
+      }
+    }
+    if (!known) {
       *named = a.path.c_str();
       return "unknown option with --check: ";
     }
@@ -44,15 +74,31 @@ const char* parseArguments(const std::vector<NamedPath>& given, CheckArguments* 
 // Writes one line per result to the console; a write that fails stops the run.
 class ConsoleSink : public CheckSink {
  public:
-  ConsoleSink(std::FILE* out, bool quiet, StopMark& stop) : out_(out), quiet_(quiet), stop_(stop) {}
+  ConsoleSink(std::FILE* out, const CheckArguments& args, StopMark& stop)
+      : out_(out), args_(args), stop_(stop) {}
 
   void entryChecked(size_t, const ChecksumEntry&, const WrittenName& name,
                     CheckResult result) override {
-    if (quiet_ && result == CheckResult::kMatch) return;
+    if (args_.ignoreMissing && result == CheckResult::kMissing) return;
+    if (args_.status || (args_.quiet && result == CheckResult::kMatch)) return;
     line_ = checkLine(name.inCodePage(), result);
     line_ += textLineEnd();
-    note(writeStream(out_, line_));
+    write(line_);
   }
+
+  // --warn: each line that is no checksum line, on stderr after the results before it.
+  void otherLine(size_t lineNumber) override {
+    if (!args_.warn || args_.status) return;
+    flush();
+    std::fprintf(stderr, "sumwarden-cli: %s: %zu: not a checksum line\n", list_.c_str(),
+                 lineNumber);
+  }
+
+  // The list whose results come now, as messages name it.
+  void startList(const Text& list) { list_ = visibleText(list); }
+
+  // A line of its own on stdout, such as the head of a list's results.
+  void write(const Text& text) { note(writeStream(out_, text)); }
 
   // Flushes what the stream holds, so that a message on stderr follows the lines before it.
   void flush() { note(flushStream(out_)); }
@@ -67,14 +113,15 @@ class ConsoleSink : public CheckSink {
   }
 
   std::FILE* out_;
-  bool quiet_;
+  const CheckArguments& args_;
   StopMark& stop_;
   Text line_;
+  Text list_;
   SysError writeError_ = 0;
 };
 
 void listMessage(const Text& list, const Text& message) {
-  std::fprintf(stderr, "sumwarden-cli: %s: %s\n", list.c_str(), message.c_str());
+  std::fprintf(stderr, "sumwarden-cli: %s: %s\n", visibleText(list).c_str(), message.c_str());
 }
 
 Text notChecksumLines(size_t n) {
@@ -82,26 +129,95 @@ Text notChecksumLines(size_t n) {
          (n == 1 ? " line is not a checksum line" : " lines are not checksum lines");
 }
 
-// Checks one list, adding its results to counts; false when the list cannot be read or holds
-// no checksum line. Messages about the list follow its lines on the console.
-bool checkOneList(const Text& list, SequenceHasher& hasher, ConsoleSink& sink, StopMark& stop,
-                  CheckCounts* counts) {
-  ListFile file = readListFile(list);
+constexpr std::string_view kStdinName = "-";
+
+// A list that is a stream (standard input, a pipe), which the reading of files refuses, read to
+// its end. As readListFile: no list without a checksum line in its first kListProbeBytes.
+ListFile readStream(std::FILE* stream) {
+  ListFile out;
+  uint8_t block[65536];
+  bool probed = false;
+  for (;;) {
+    const size_t n = std::fread(block, 1, sizeof block, stream);
+    try {
+      out.bytes.insert(out.bytes.end(), block, block + n);
+    } catch (const std::bad_alloc&) {
+      return {.error = kListTooLargeError, .bytes = {}};
+    }
+    if (n < sizeof block) break;
+    if (!probed && out.bytes.size() >= kListProbeBytes) {
+      probed = true;
+      ChecksumEntry entry;
+      if (!ChecksumListReader(out.bytes, false, activeCharRule()).next(&entry)) return {};
+    }
+  }
+  // The C runtime keeps the system's reason in errno; EIO when it kept none.
+  if (std::ferror(stream)) out.error = static_cast<SysError>(errno != 0 ? errno : EIO);
+  return out;
+}
+
+ListFile readList(const Text& list) {
+  if (list == kStdinName) {
+    setBinaryStdin();
+    return readStream(stdin);
+  }
+  if (!namesAPipe(list)) return readListFile(list);
+  std::FILE* pipe = std::fopen(list.c_str(), "rb");
+  if (pipe == nullptr)
+    return {.error = static_cast<SysError>(errno != 0 ? errno : EIO), .bytes = {}};
+  ListFile out = readStream(pipe);
+  std::fclose(pipe);
+  return out;
+}
+
+// The path the list's relative names are taken from: the list's own, or, for a list on
+// standard input or a pipe, or with --here, a bare name, which leaves them in the current
+// folder. The list's file name stays, as it tells an SFV list.
+Text pathForNames(const Text& list, const CheckArguments& args) {
+  if (list == kStdinName) return list;
+  if (!args.here && !namesAPipe(list)) return list;
+  // 1-based positions, -1 for none; "/" separates on Windows as well.
+  const int32_t at = std::max(findLast(list, pathSeparator()), findLast(list, "/"));
+  return at < 0 ? list : list.substr(static_cast<size_t>(at));
+}
+
+// How the lists went, beyond their entries' results.
+struct ListsOutcome {
+  bool listFailed = false;    // a list could not be read or held no checksum line
+  bool otherLines = false;    // some line of a list was no checksum line
+  bool noneVerified = false;  // --ignore-missing: a list none of whose files was there
+};
+
+// Checks one list, adding its results to counts. Messages about the list follow its lines on
+// the console.
+void checkOneList(const Text& list, const CheckArguments& args, SequenceHasher& hasher,
+                  ConsoleSink& sink, StopMark& stop, CheckCounts* counts, ListsOutcome* outcome) {
+  sink.startList(list);
+  ListFile file = readList(list);
   if (file.error != 0) {
     sink.flush();
     listMessage(list, systemErrorText(file.error));
-    return false;
+    outcome->listFailed = true;
+    return;
   }
-  const ListCheck check = checkList(list, std::move(file.bytes), hasher, sink, stop);
+  const ListCheck check =
+      checkList(pathForNames(list, args), std::move(file.bytes), hasher, sink, stop);
   sink.flush();
-  if (sink.writeError() != 0) return true;
+  if (sink.writeError() != 0) return;
   for (size_t i = 0; i < kCheckResultCount; ++i) counts->byResult[i] += check.counts.byResult[i];
   if (check.counts.total() == 0) {
     listMessage(list, "no checksum lines");
-    return false;
+    outcome->listFailed = true;
+    return;
   }
-  if (check.otherLines > 0) listMessage(list, notChecksumLines(check.otherLines));
-  return true;
+  if (check.otherLines > 0) {
+    outcome->otherLines = true;
+    if (!args.status) listMessage(list, notChecksumLines(check.otherLines));
+  }
+  if (args.ignoreMissing && check.counts[CheckResult::kMissing] == check.counts.total()) {
+    outcome->noneVerified = true;
+    listMessage(list, "no file was verified");
+  }
 }
 
 }  // namespace
@@ -119,19 +235,26 @@ int runCheckMode(const std::vector<NamedPath>& given, const char* usage) {
   CheckArguments args;
   const char* named = "";
   if (const char* error = parseArguments(given, &args, &named)) {
-    std::fprintf(stderr, "sumwarden-cli: %s%s\n%s", error, named, usage);
+    if (*named != '\0') {
+      std::fprintf(stderr, "sumwarden-cli: %s%s\n%s", error, named, kUsageHint);
+    } else {
+      std::fprintf(stderr, "sumwarden-cli: %s\n%s", error, usage);
+    }
     return 2;
   }
 
   static char outBuffer[1 << 16];
   std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
   StopMark stop;
-  ConsoleSink sink(stdout, args.quiet, stop);
+  ConsoleSink sink(stdout, args, stop);
   SequenceHasher hasher;
   CheckCounts counts;
-  bool listFailed = false;
+  ListsOutcome outcome;
+  const bool headed = args.lists.size() > 1 && !args.status;
   for (const Text& list : args.lists) {
-    if (!checkOneList(list, hasher, sink, stop, &counts)) listFailed = true;
+    // Several lists: the results of each under a head, as head(1) heads each file.
+    if (headed) sink.write("==> " + visibleText(list) + " <==" + textLineEnd());
+    checkOneList(list, args, hasher, sink, stop, &counts, &outcome);
     if (sink.writeError() != 0) break;
   }
 
@@ -142,9 +265,14 @@ int runCheckMode(const std::vector<NamedPath>& given, const char* usage) {
     }
     return 3;
   }
-  if (counts.total() > 0) std::fprintf(stderr, "%s\n", checkSummary(counts).c_str());
-  if (listFailed) return 2;
-  return counts.allMatched() ? 0 : 1;
+  if (counts.total() > 0 && !args.status) {
+    std::fprintf(stderr, "%s\n", checkSummary(counts).c_str());
+  }
+  if (outcome.listFailed) return 2;
+  const size_t missing = args.ignoreMissing ? counts[CheckResult::kMissing] : 0;
+  const bool allMatched = counts[CheckResult::kMatch] + missing == counts.total();
+  const bool failed = !allMatched || outcome.noneVerified || (args.strict && outcome.otherLines);
+  return failed ? 1 : 0;
 }
 
 }  // namespace sw

@@ -10,6 +10,9 @@
 
 namespace sw {
 
+// The line that follows the message of an unknown option, instead of the whole usage.
+inline constexpr const char* kUsageHint = "Try 'sumwarden-cli --help' for more information.\n";
+
 // True when the arguments before a "--" hold -c or --check.
 bool asksForCheckMode(const std::vector<NamedPath>& args);
 

@@ -11,6 +11,9 @@ namespace sw {
 // Puts stdout in binary mode, so that "\r\n" reaches it unchanged.
 void setBinaryStdout();
 
+// Puts stdin in binary mode, so that a list read from it keeps its bytes.
+void setBinaryStdin();
+
 // True when stderr is a terminal.
 bool stderrIsTerminal();
 

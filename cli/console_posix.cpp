@@ -14,6 +14,7 @@ SysError lastError() {
 }  // namespace
 
 void setBinaryStdout() {}
+void setBinaryStdin() {}
 
 bool stderrIsTerminal() {
   return isatty(STDERR_FILENO) == 1;

@@ -35,6 +35,10 @@ void setBinaryStdout() {
   _setmode(_fileno(stdout), _O_BINARY);
 }
 
+void setBinaryStdin() {
+  _setmode(_fileno(stdin), _O_BINARY);
+}
+
 bool stderrIsTerminal() {
   return _isatty(_fileno(stderr)) != 0;
 }

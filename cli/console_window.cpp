@@ -5,7 +5,9 @@
 
 #include "cli/console.h"
 #include "engine/hashing/progress.h"
+#include "engine/report/report_text.h"
 #include "platform/code_page.h"
+#include "platform/output_file.h"
 
 namespace sw {
 
@@ -21,7 +23,19 @@ ConsoleWindow::~ConsoleWindow() {
 }
 
 void ConsoleWindow::appendReport(const Text& text) {
+  if (job_.resizedEntries.size() > warned_) warnOfResizedEntries();
   if (writeError_ == 0) noteWrite(writeStream(report_, text));
+}
+
+// The lines written so far go first, so that the warning follows the entry's own lines.
+void ConsoleWindow::warnOfResizedEntries() {
+  if (writeError_ == 0) noteWrite(flushStream(report_));
+  for (; warned_ < job_.resizedEntries.size(); ++warned_) {
+    std::fprintf(warnings_, "sumwarden-cli: %s: %s\n",
+                 visibleText(job_.resizedEntries[warned_]).c_str(),
+                 systemErrorText(kSizeChangedError).c_str());
+  }
+  std::fflush(warnings_);
 }
 
 void ConsoleWindow::setBarPosition(Bar, int32_t) {}

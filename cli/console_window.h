@@ -38,6 +38,10 @@ class ConsoleWindow : public WindowOps {
   // Flushes the report and erases the progress figures.
   void finish();
 
+  // Where the warnings of entries whose size changed while they were read go (stderr unless
+  // set): one line each, as the report comes to the entry's digest lines.
+  void setWarnings(std::FILE* warnings) { warnings_ = warnings; }
+
   // 0 while every write of the report has succeeded; else the reason the first failed one did.
   SysError writeError() const { return writeError_; }
 
@@ -45,6 +49,7 @@ class ConsoleWindow : public WindowOps {
   void tick();
   void drawProgress(int32_t filePosition, int32_t overallPosition);
   void noteWrite(SysError error);
+  void warnOfResizedEntries();
 
   const VerifyJob& job_;
   std::array<bool, kOptionBoxCount> options_{};
@@ -52,6 +57,8 @@ class ConsoleWindow : public WindowOps {
   std::FILE* progress_;  // null when progress is not shown
   StopMark& stop_;
   SysError writeError_ = 0;
+  std::FILE* warnings_ = stderr;
+  size_t warned_ = 0;  // entries of job_.resizedEntries warned of
 
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -45,15 +45,25 @@ std::string usageText() {
          "be read.\n"
          "  --signature-roots=PEMFILE  the roots a signature's chain must end in (POSIX)\n"
          "  -r, --recursive  a folder stands for the files below it, in name order\n"
+         "  --version        the program's version\n"
          "Exit status: 0 when every file was read, 1 when some could not be read, 2 for a usage\n"
          "error, 3 when the output could not be written.\n"
          "\n"
-         "usage: sumwarden-cli -c|--check [--quiet] [--] LIST...\n"
-         "Verifies checksum lists (md5sum style, BSD tags, SFV): one line per entry, its name and\n"
-         "whether the file matches, differs, is missing or cannot be read; --quiet leaves out the\n"
-         "matches. Relative names are found in the list's folder. Exit status: 0 when every entry\n"
-         "matched, 1 when some did not, 2 for a usage error or a list that cannot be read or holds\n"
-         "no checksum line, 3 when the results could not be written.\n";
+         "usage: sumwarden-cli -c|--check [--quiet] [--status] [-w|--warn] [--strict]\n"
+         "                     [--ignore-missing] [--here] [--] LIST...\n"
+         "Verifies checksum lists (md5sum style, BSD tags, SFV; \"-\" is standard input): one\n"
+         "line per entry, its name and whether the file matches, differs, is missing or cannot\n"
+         "be read.\n"
+         "  --quiet           leaves out the matches\n"
+         "  --status          no lines at all: the exit status tells\n"
+         "  -w, --warn        a warning for each line that is no checksum line\n"
+         "  --strict          such lines make the status 1\n"
+         "  --ignore-missing  entries whose file is missing are passed over\n"
+         "  --here            relative names from the current folder for every list\n"
+         "Relative names are found in the list's folder (in the current folder for a list read\n"
+         "from standard input or a pipe). Exit status: 0 when every entry matched, 1 when some\n"
+         "did not, 2 for a usage error or a list that cannot be read or holds no checksum line,\n"
+         "3 when the results could not be written.\n";
 }
 
 const std::string& usage() {
@@ -100,6 +110,25 @@ int usageError(const char* message, const std::string& arg) {
   return 2;
 }
 
+// An option not known: one line and where to read more, not the whole usage.
+int unknownOption(const std::string& arg) {
+  std::fprintf(stderr, "sumwarden-cli: unknown option %s\n%s", arg.c_str(), sw::kUsageHint);
+  return 2;
+}
+
+#ifndef SW_VERSION
+#define SW_VERSION "0.0.0"
+#endif
+
+// True when the arguments before a "--" hold --version, which answers whatever else is given.
+bool asksForVersion(const std::vector<sw::NamedPath>& args) {
+  for (const sw::NamedPath& a : args) {
+    if (a.utf8 == "--") return false;
+    if (a.utf8 == "--version") return true;
+  }
+  return false;
+}
+
 // Reads the arguments into cl; 0, or the exit status of a usage error.
 int parse(const std::vector<sw::NamedPath>& args, CommandLine& cl) {
   bool optionsEnded = false;
@@ -125,7 +154,7 @@ int parse(const std::vector<sw::NamedPath>& args, CommandLine& cl) {
       static const std::vector<Flag> all = flags();
       const auto flag =
           std::find_if(all.begin(), all.end(), [&](const Flag& f) { return arg == f.name; });
-      if (flag == all.end()) return usageError("unknown option ", a.path);
+      if (flag == all.end()) return unknownOption(a.path);
       cl.options[static_cast<size_t>(flag->box) - 1] = flag->checks;
       cl.reportOption = true;
     }
@@ -174,6 +203,11 @@ int main(int argc, char** argv) {
   sw::labels();
   sw::setBinaryStdout();
   const std::vector<sw::NamedPath> args = sw::commandArguments(argc, argv);
+  if (asksForVersion(args)) {
+    sw::SysError error = sw::writeStream(stdout, "sumwarden-cli (Sumwarden) " SW_VERSION "\n");
+    if (error == 0) error = sw::flushStream(stdout);
+    return error == 0 ? 0 : writeFailed("the version", error);
+  }
   if (sw::asksForCheckMode(args)) return sw::runCheckMode(args, usage().c_str());
 
   CommandLine cl;

@@ -109,6 +109,7 @@ sw_layer(sw_console cli ${SW_CONSOLE_SOURCES} LINKS sw_engine)
 add_executable(sumwarden-cli cli/main.cpp)
 target_link_libraries(sumwarden-cli PRIVATE sw_console)
 target_compile_options(sumwarden-cli PRIVATE ${SW_WARNINGS})
+target_compile_definitions(sumwarden-cli PRIVATE SW_VERSION="${PROJECT_VERSION}")
 
 # ui/ and app/: the Windows program: the window and its actions, and the program around them.
 if(WIN32)

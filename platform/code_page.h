@@ -7,6 +7,8 @@
 // safe from any thread.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/text.h"
@@ -29,6 +31,12 @@ Text fromUtf8(std::string_view utf8);
 
 // Converts UTF-16 (host order) into the code page, as fromUtf8 does.
 Text fromUtf16(std::u16string_view utf16);
+
+// A name of a checksum list that is not UTF-8, as UTF-8, when the code page cannot be what wrote
+// the list: under a UTF-8 locale on POSIX, such a list comes from Chinese Windows, and its names
+// are read as GB18030. nullopt where the code page is the list's (Windows, a GBK locale), or
+// when the bytes are not GB18030.
+std::optional<std::string> foreignListNameToUtf8(std::string_view name);
 
 // Converts text in the code page into UTF-8.
 std::string toUtf8(std::string_view text);

@@ -91,6 +91,22 @@ Text codePageName() {
   return codePage().charset;
 }
 
+std::optional<std::string> foreignListNameToUtf8(std::string_view name) {
+  if (!codePage().passThrough) return std::nullopt;
+  const Iconv cd(iconv_open("UTF-8", "GB18030"));
+  if (!cd) return std::nullopt;
+  std::string out(name.size() * 4 + 4, '\0');
+  char* src = const_cast<char*>(name.data());
+  size_t srcLeft = name.size();
+  char* dst = out.data();
+  size_t dstLeft = out.size();
+  if (iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
+    return std::nullopt;
+  }
+  out.resize(out.size() - dstLeft);
+  return out;
+}
+
 Text fromUtf8(std::string_view utf8) {
   const CodePage& cp = codePage();
   if (cp.passThrough) return Text(utf8);

@@ -48,6 +48,10 @@ CharRule activeCharRule() {
   return codePage().rule;
 }
 
+std::optional<std::string> foreignListNameToUtf8(std::string_view) {
+  return std::nullopt;
+}
+
 Text codePageName() {
   return std::to_string(codePage().acp);
 }

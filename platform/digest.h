@@ -21,8 +21,8 @@ class Digest {
   virtual ~Digest() = default;
   // Appends data to the digest's input.
   virtual void update(std::span<const uint8_t> data) = 0;
-  // The digest of everything appended, or no bytes when the system does not give it. Called
-  // once, after the last update.
+  // The digest of everything appended, or no bytes when the system does not give it or refused
+  // any piece appended (never the digest of a part). Called once, after the last update.
   virtual Bytes finish() = 0;
 };
 

@@ -33,11 +33,14 @@ class EvpDigest final : public Digest {
  public:
   explicit EvpDigest(EvpContext context) : context_(std::move(context)) {}
 
+  // A piece that EVP refuses would be missing from the digest: the digest then has no value.
   void update(std::span<const uint8_t> data) override {
-    if (!data.empty()) EVP_DigestUpdate(context_.get(), data.data(), data.size());
+    if (failed_ || data.empty()) return;
+    failed_ = EVP_DigestUpdate(context_.get(), data.data(), data.size()) != 1;
   }
 
   Bytes finish() override {
+    if (failed_) return {};
     Bytes value(EVP_MAX_MD_SIZE);
     unsigned int n = 0;
     if (EVP_DigestFinal_ex(context_.get(), value.data(), &n) != 1) return {};
@@ -47,6 +50,7 @@ class EvpDigest final : public Digest {
 
  private:
   EvpContext context_;
+  bool failed_ = false;
 };
 
 }  // namespace

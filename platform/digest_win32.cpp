@@ -67,39 +67,52 @@ static_assert(kSystemDigestCount == kAlgorithms);
 // Both interfaces take a 32-bit length: a larger span goes in pieces.
 constexpr size_t kLargestPiece = size_t{1} << 30;
 
+// Feeds data piece by piece; false once a piece has failed (the rest is not fed).
 template <typename Feed>
-void inPieces(std::span<const uint8_t> data, Feed feed) {
+bool inPieces(std::span<const uint8_t> data, Feed feed) {
   while (!data.empty()) {
     const size_t n = std::min(data.size(), kLargestPiece);
-    feed(data.data(), static_cast<ULONG>(n));
+    if (!feed(data.data(), static_cast<ULONG>(n))) return false;
     data = data.subspan(n);
   }
+  return true;
 }
 
 class CryptoApiDigest final : public Digest {
  public:
   explicit CryptoApiDigest(CryptHash hash) : hash_(std::move(hash)) {}
 
-  // A failed CryptHashData is not noticed: that piece is missing from the digest.
+  // A piece that CryptHashData refuses would be missing from the digest: the digest then has
+  // no value at all.
   void update(std::span<const uint8_t> data) override {
-    inPieces(data, [this](const uint8_t* p, ULONG n) { CryptHashData(hash_.get(), p, n, 0); });
+    if (failed_) return;
+    failed_ = !inPieces(data, [this](const uint8_t* p, ULONG n) {
+      return CryptHashData(hash_.get(), p, n, 0) != FALSE;
+    });
   }
 
   // The length first (HP_HASHSIZE), then the value (HP_HASHVAL) into a buffer of that length;
   // only the bytes written are kept.
   Bytes finish() override {
+    if (failed_) return {};
     DWORD size = 0;
     DWORD sizeLength = sizeof size;
-    CryptGetHashParam(hash_.get(), HP_HASHSIZE, reinterpret_cast<BYTE*>(&size), &sizeLength, 0);
+    if (!CryptGetHashParam(hash_.get(), HP_HASHSIZE, reinterpret_cast<BYTE*>(&size), &sizeLength,
+                           0)) {
+      return {};
+    }
     Bytes value(size, 0);
     DWORD written = size;
-    CryptGetHashParam(hash_.get(), HP_HASHVAL, size ? value.data() : nullptr, &written, 0);
+    if (!CryptGetHashParam(hash_.get(), HP_HASHVAL, size ? value.data() : nullptr, &written, 0)) {
+      return {};
+    }
     value.resize(std::min(written, size));
     return value;
   }
 
  private:
   CryptHash hash_;
+  bool failed_ = false;
 };
 
 class CngDigest final : public Digest {
@@ -107,13 +120,15 @@ class CngDigest final : public Digest {
   CngDigest(CngHash hash, ULONG length) : hash_(std::move(hash)), length_(length) {}
 
   void update(std::span<const uint8_t> data) override {
+    if (failed_) return;
     // BCryptHashData only reads the input, though its parameter is not const.
-    inPieces(data, [this](const uint8_t* p, ULONG n) {
-      BCryptHashData(hash_.get(), const_cast<PUCHAR>(p), n, 0);
+    failed_ = !inPieces(data, [this](const uint8_t* p, ULONG n) {
+      return BCRYPT_SUCCESS(BCryptHashData(hash_.get(), const_cast<PUCHAR>(p), n, 0));
     });
   }
 
   Bytes finish() override {
+    if (failed_) return {};
     Bytes value(length_, 0);
     if (!BCRYPT_SUCCESS(BCryptFinishHash(hash_.get(), value.data(), length_, 0))) return {};
     return value;
@@ -122,6 +137,7 @@ class CngDigest final : public Digest {
  private:
   CngHash hash_;
   ULONG length_;
+  bool failed_ = false;
 };
 
 }  // namespace

@@ -16,6 +16,10 @@ namespace sw {
 // them.
 Text pathFromListName(const Text& listPath, const Text& name, bool utf8Name);
 
+// True when path names a pipe (a FIFO, or "/dev/fd/N" of a shell's "<(...)"): a list read from
+// one has no folder of its own.
+bool namesAPipe(const Text& path);
+
 // True when opening a file failed because no file has the path (as against one that exists but
 // cannot be opened).
 bool isMissingFileError(SysError error);

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "platform/list_paths.h"
@@ -10,6 +12,11 @@ Text pathFromListName(const Text& listPath, const Text& name, bool) {
   const size_t slash = listPath.rfind('/');
   if (slash == Text::npos) return name;
   return listPath.substr(0, slash + 1) + name;
+}
+
+bool namesAPipe(const Text& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
 // ENOTDIR: a folder on the way is a file, so nothing can have the path either.

@@ -39,6 +39,14 @@ Text pathFromListName(const Text& listPath, const Text& name, bool utf8Name) {
   return ansiPathFor(wide);
 }
 
+// Told by the name alone: opening a named pipe to ask would take the connection that reading
+// the list needs.
+bool namesAPipe(const Text& path) {
+  const std::wstring wide = wideFromAnsi(path);
+  return wide.size() > 9 &&
+         CompareStringOrdinal(wide.c_str(), 9, L"\\\\.\\pipe\\", 9, TRUE) == CSTR_EQUAL;
+}
+
 // ERROR_INVALID_NAME: a name no file can have, such as one holding "?" or "*".
 bool isMissingFileError(SysError error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||

@@ -11,7 +11,8 @@ namespace sw {
 // could not be created or written (a failed write leaves what was written before it).
 SysError writeWholeFile(const Text& path, const Bytes& bytes);
 
-// The system's own wording of an error, in the code page.
+// The system's own wording of an error, in the code page; the program's words for its own
+// failures (base/sys_error.h).
 Text systemErrorText(SysError error);
 
 }  // namespace sw

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/code_page.h"
 #include "platform/file_handle.h"
 #include "platform/output_file.h"
 
@@ -29,6 +30,7 @@ SysError writeWholeFile(const Text& path, const Bytes& bytes) {
 }
 
 Text systemErrorText(SysError error) {
+  if (const char* own = programErrorText(error)) return fromUtf8(own);
   char buf[256];
   return strerror_r(static_cast<int>(error), buf, sizeof buf);
 }

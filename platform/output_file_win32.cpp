@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/code_page.h"
 #include "platform/file_handle.h"
 #include "platform/output_file.h"
 #include "platform/win32_handles.h"
@@ -33,6 +34,7 @@ SysError writeWholeFile(const Text& path, const Bytes& bytes) {
 }
 
 Text systemErrorText(SysError error) {
+  if (const char* own = programErrorText(error)) return fromUtf8(own);
   char* message = nullptr;
   const DWORD n = FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,

@@ -86,6 +86,7 @@ TEST(ChecksumLineTest, EachFormAndEscape) {
       // OpenSSL's form: no blank before "(" nor before "=".
       {"MD5(a b.txt)= " + kMd5Abc, {Kind::kEntry, kMd5, kMd5Abc, "a b.txt"}},
       {"SHA2-256(x)= " + kSha256Abc, {Kind::kEntry, kSha256, kSha256Abc, "x"}},
+      {"SHA2-512(x)= " + kSha512Abc, {Kind::kEntry, kSha512, kSha512Abc, "x"}},
       // A CRC-32 is a number: the report writes it without leading zeros.
       {"CRC32 (x) = 12D20A", {Kind::kEntry, kCrc, "0012d20a", "x"}},
       {"\\SHA256 (back\\\\slash) = " + kSha256Abc,
@@ -121,7 +122,11 @@ TEST(ChecksumLineTest, EachFormAndEscape) {
       // Counted as lines that are no checksum lines.
       {"hello world", {Kind::kOther}},
       {kMd5Abc.substr(1) + "  x", {Kind::kOther}},  // 31 digits
-      {kMd5Abc + " x", {Kind::kOther}},
+      // One blank or a tab before the name, as coreutils reads them; not for a CRC-32.
+      {kMd5Abc + " x", {Kind::kEntry, kMd5, kMd5Abc, "x"}},
+      {kMd5Abc + "\tx y", {Kind::kEntry, kMd5, kMd5Abc, "x y"}},
+      {kMd5Abc + "\t*x", {Kind::kEntry, kMd5, kMd5Abc, "x"}},
+      {kMd5Abc + "\t x", {Kind::kEntry, kMd5, kMd5Abc, "x"}},
       {kMd5Abc + "x", {Kind::kOther}},
       {kMd5Abc + "  ", {Kind::kOther}},
       {kMd5Abc + "  a\0b"s, {Kind::kOther}},

@@ -2,7 +2,9 @@
 // written by the real tools where the platform has them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +50,11 @@ Text outputOf(const std::vector<Line>& lines) {
   Text out;
   for (const Line& l : lines) out += l.name + u("：") + u(l.result) + kLineEnd;
   return out;
+}
+
+// The head of a list's results when several lists are checked.
+Text headOf(const Text& list) {
+  return "==> " + list + " <==" + kLineEnd;
 }
 
 class CliCheckTest : public testing::Test {
@@ -110,7 +117,8 @@ TEST_F(CliCheckTest, ListErrorsAndUsageErrors) {
   const Text missing = data + pathSeparator() + "missing.md5";
   const auto r = check({missing, good, empty, good});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, outputOf({{"a.txt", "一致"}, {"a.txt", "一致"}}));
+  EXPECT_EQ(r.out, headOf(missing) + headOf(good) + outputOf({{"a.txt", "一致"}}) + headOf(empty) +
+                       headOf(good) + outputOf({{"a.txt", "一致"}}));
   const std::string e = err();
   EXPECT_EQ(e.find("sumwarden-cli: " + missing + ": "), 0u) << e;
   // Appended piece by piece: GCC 12 at -O3 warns of an overlapping copy in "x" + s that cannot
@@ -120,16 +128,48 @@ TEST_F(CliCheckTest, ListErrorsAndUsageErrors) {
   tail += u("一致2个，不一致0个，文件不存在0个，无法读取0个") + kLineEnd;
   EXPECT_NE(e.find(tail), std::string::npos) << e;
 
-  const std::vector<std::vector<std::string>> usage = {
-      {"--check"}, {"-c", "--quiet"}, {"-c", "--no-md5", good}, {"--check", "--bogus", good}};
-  for (const auto& args : usage) {
-    const auto r2 = test::runCommand(test::siblingProgram("sumwarden-cli"), args, {}, errFile());
-    EXPECT_EQ(r2.exitCode, 2) << testing::PrintToString(args);
+  const struct {
+    std::vector<std::string> args;
+    bool wholeUsage;  // else one line and a hint
+  } usage[] = {{{"--check"}, true},
+               {{"-c", "--quiet"}, true},
+               {{"-c", "--no-md5", good}, false},
+               {{"--check", "--bogus", good}, false}};
+  for (const auto& c : usage) {
+    const auto r2 = test::runCommand(test::siblingProgram("sumwarden-cli"), c.args, {}, errFile());
+    EXPECT_EQ(r2.exitCode, 2) << testing::PrintToString(c.args);
     EXPECT_EQ(r2.out, "");
-    EXPECT_NE(err().find("usage: sumwarden-cli -c|--check"), std::string::npos);
+    if (c.wholeUsage) {
+      EXPECT_NE(err().find("usage: sumwarden-cli -c|--check"), std::string::npos);
+    } else {
+      EXPECT_EQ(err(), "sumwarden-cli: unknown option with --check: " + c.args[1] + kLineEnd +
+                           "Try 'sumwarden-cli --help' for more information." + kLineEnd);
+    }
   }
   // After "--" a "-c" is a path, not the mode.
   EXPECT_EQ(test::runCommand(test::siblingProgram("sumwarden-cli"), {"--", "-c"}).exitCode, 1);
+}
+
+// One stray line is warned of as two are; a list that cannot be read decides the status (2) over
+// a mismatch in another list (1), whose lines and counts still come.
+TEST_F(CliCheckTest, OneStrayLineAndAnUnreadableListBesideAMismatch) {
+  put("a.txt", "abc");
+  const Text stray = listAt("stray.md5", md5("abc") + "  a.txt\n" + "stray line\n");
+  auto r = check({stray});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(err(), "sumwarden-cli: " + stray + ": 1 line is not a checksum line" + kLineEnd +
+                       u("一致1个，不一致0个，文件不存在0个，无法读取0个") + kLineEnd);
+
+  const Text differs = listAt("differs.md5", md5("abd") + "  a.txt\n");
+  const Text missing = data + pathSeparator() + "missing.md5";
+  for (const auto& order : {std::vector<std::string>{missing, differs}, {differs, missing}}) {
+    r = check(order);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out,
+              headOf(order[0]) + (order[0] == differs ? outputOf({{"a.txt", "不一致"}}) : "") +
+                  headOf(order[1]) + (order[1] == differs ? outputOf({{"a.txt", "不一致"}}) : ""));
+    EXPECT_NE(err().find(u("一致0个，不一致1个")), std::string::npos) << err();
+  }
 }
 
 // The lists a Windows program writes: UTF-8 (with or without its mark), UTF-16 LE, and the ANSI
@@ -159,6 +199,8 @@ TEST_F(CliCheckTest, ListsInEachEncoding) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    // Under a UTF-8 locale a GBK list is read as GB18030 (AListFromChineseWindowsIsReadAsGb18030).
+    if (std::string_view(c.what) == "GBK" && activeCharRule() == CharRule::kSingleByte) continue;
     const auto r = check({listAt("list.md5", c.list)});
     EXPECT_EQ(r.exitCode, 0) << err();
     EXPECT_EQ(toUtf8(r.out), toUtf8(outputOf(c.want)));
@@ -294,6 +336,132 @@ TEST_F(CliCheckTest, ResultsThatCannotBeWrittenEndWithStatus3) {
       {}, errFile());
   EXPECT_EQ(r.exitCode, 3);
   EXPECT_EQ(err().find("sumwarden-cli: cannot write the results: "), 0u) << err();
+}
+#endif
+
+#ifndef _WIN32
+// The habits of md5sum -c: the same lists over the same files give the same exit status and as
+// many result lines, with each of coreutils' options; a list from standard input or a pipe
+// names files in the current folder.
+TEST_F(CliCheckTest, OptionsOfMd5sumGiveItsStatusAndItsLines) {
+  put("a.txt", "abc");
+  put("b.txt", "abd");
+  const std::string good = md5("abc") + "  a.txt\n";
+  const struct {
+    const char* name;
+    std::string list;
+  } lists[] = {
+      {"all match", good + md5("abc") + " *a.txt\n"},
+      {"a mismatch", good + md5("abc") + "  b.txt\n"},
+      {"a file missing", good + md5("abc") + "  gone.txt\n"},
+      {"every file missing", md5("abc") + "  gone.txt\n"},
+      {"a stray line", good + "stray\n"},
+      {"one blank, then a tab", md5("abc") + " a.txt\n" + md5("abc") + "\ta.txt\n"},
+  };
+  const std::vector<std::vector<std::string>> optionSets = {{},
+                                                            {"--quiet"},
+                                                            {"--status"},
+                                                            {"--strict"},
+                                                            {"--ignore-missing"},
+                                                            {"--warn"},
+                                                            {"--ignore-missing", "--quiet"}};
+  const auto lineCount = [](const std::string& out) {
+    return std::count(out.begin(), out.end(), '\n');
+  };
+  const std::string inData = R"(cd "$1" && shift && exec "$@")";
+  for (const auto& l : lists) {
+    listAt("SUMS", l.list);
+    for (const auto& options : optionSets) {
+      SCOPED_TRACE(std::string(l.name) + " " + testing::PrintToString(options));
+      std::vector<std::string> args = {"-c", inData, "bash", data};
+      std::vector<std::string> ours = args, theirs = args;
+      ours.push_back(test::siblingProgram("sumwarden-cli"));
+      theirs.push_back("md5sum");
+      for (auto* command : {&ours, &theirs}) {
+        command->push_back("-c");
+        command->insert(command->end(), options.begin(), options.end());
+        command->push_back("SUMS");
+      }
+      const auto r = test::runCommand("bash", ours, {}, errFile());
+      const auto m = test::runCommand("bash", theirs, {}, dir.text("md5sum-stderr"));
+      EXPECT_EQ(r.exitCode, m.exitCode) << err();
+      EXPECT_EQ(lineCount(r.out), lineCount(m.out)) << r.out << "\n" << m.out;
+    }
+  }
+
+  // Standard input and a pipe: names from the current folder; --here for a list elsewhere.
+  const Text elsewhere = dir.folder("elsewhere");
+  const Text list = elsewhere + "/SUMS";
+  ASSERT_TRUE(test::writeFile(list, good));
+  const std::vector<std::pair<std::string, std::string>> ways = {
+      {"standard input", R"(cd "$1" && "$2" -c - < "$3")"},
+      {"a pipe", R"(cd "$1" && "$2" -c <(cat "$3"))"},
+      {"--here", R"(cd "$1" && "$2" -c --here "$3")"},
+      {"its own folder", R"(cd "$1" && "$2" -c "$3")"},
+  };
+  for (const auto& [way, script] : ways) {
+    SCOPED_TRACE(way);
+    const auto r = test::runCommand(
+        "bash", {"-c", script, "bash", data, test::siblingProgram("sumwarden-cli"), list}, {},
+        errFile());
+    const bool found = way != "its own folder";
+    EXPECT_EQ(r.exitCode, found ? 0 : 1) << err();
+    EXPECT_EQ(r.out, outputOf({{"a.txt", found ? "一致" : "文件不存在"}}));
+  }
+}
+
+// A file of 2 GB given as a list, under an address-space limit of 1 GB: without a checksum line
+// in its first MiB it is no list, refused at once; with one, memory cannot hold it, which is
+// said. Either way the status 2, and no crash. Also through a pipe.
+TEST_F(CliCheckTest, AHugeFileGivenAsAListIsRefused) {
+  put("a.txt", "abc");
+  const struct {
+    const char* name;
+    std::string start;
+    const char* message;
+  } cases[] = {{"no checksum line", "", "no checksum lines"},
+               {"a checksum line", md5("abc") + "  a.txt\n", "列表太大，内存不足"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Text list = listAt("huge.md5", c.start);
+    std::error_code ec;
+    std::filesystem::resize_file(list, 2ULL << 30, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    for (const char* script : {R"(ulimit -v 1048576 && exec "$0" -c "$1")",
+                               R"(ulimit -v 1048576 && exec "$0" -c - < "$1")"}) {
+      if (std::string_view(script).find('<') != std::string_view::npos && !c.start.empty()) {
+        continue;  // a stream is read block by block: a 2 GB one takes its time to fill memory
+      }
+      const auto r = test::runCommand(
+          "bash", {"-c", script, test::siblingProgram("sumwarden-cli"), list}, {}, errFile());
+      EXPECT_EQ(r.exitCode, 2) << err();
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(err().find(u(c.message)), std::string::npos) << err();
+    }
+  }
+}
+
+// Under a UTF-8 locale, a list in GB18030 (as Chinese Windows writes one) names its files in
+// Chinese: they are found, and shown in UTF-8.
+TEST_F(CliCheckTest, AListFromChineseWindowsIsReadAsGb18030) {
+  put(u("表格.txt"), "abc");
+  const Text list = listAt("list.md5", md5("abc") + "  \xB1\xED\xB8\xF1.txt\r\n");
+  const auto r = test::runCommand(test::siblingProgram("sumwarden-cli"), {"-c", list},
+                                  {{"LC_ALL", "C.UTF-8"}}, errFile());
+  EXPECT_EQ(r.exitCode, 0) << err();
+  EXPECT_EQ(r.out, outputOf({{"\xE8\xA1\xA8\xE6\xA0\xBC.txt", "一致"}}));
+}
+
+// --warn names each line that is no checksum line, by its number.
+TEST_F(CliCheckTest, WarnNamesEachStrayLine) {
+  put("a.txt", "abc");
+  const Text list = listAt("SUMS", "junk\n" + md5("abc") + "  a.txt\n\nmore junk\n");
+  const auto r = check({"--warn", list});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(err(), "sumwarden-cli: " + list + ": 1: not a checksum line\n" +
+                       "sumwarden-cli: " + list + ": 4: not a checksum line\n" +
+                       "sumwarden-cli: " + list + ": 2 lines are not checksum lines\n" +
+                       u("一致1个，不一致0个，文件不存在0个，无法读取0个") + "\n");
 }
 #endif
 

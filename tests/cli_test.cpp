@@ -21,6 +21,8 @@
 #include "platform/list_style.h"
 #include "platform/output_file.h"
 #include "platform/paths.h"
+#include "tests/faulty_files.h"
+#include "tests/pe_fixture.h"
 #include "tests/run_command.h"
 #include "tests/test_support.h"
 
@@ -30,6 +32,13 @@ namespace {
 using test::runCommand;
 
 constexpr SysError kNotFound = 2;  // ENOENT, ERROR_FILE_NOT_FOUND
+
+// Of stderr, which is in text mode on Windows.
+#ifdef _WIN32
+constexpr const char* kStderrLineEnd = "\r\n";
+#else
+constexpr const char* kStderrLineEnd = "\n";
+#endif
 
 Text u(std::string_view utf8) {
   return fromUtf8(utf8);
@@ -116,6 +125,17 @@ TEST_F(CliTest, UsageErrors) {
     }
   }
   EXPECT_NE(cli({"--help"}).out.find("usage: sumwarden-cli"), std::string::npos);
+  // An unknown option: one line and a hint, not the whole usage.
+  EXPECT_EQ(cli({"--bogus", "x"}).exitCode, 2);
+  EXPECT_EQ(test::readFile(errFile()),
+            std::string("sumwarden-cli: unknown option --bogus") + kStderrLineEnd +
+                "Try 'sumwarden-cli --help' for more information." + kStderrLineEnd);
+  // --version answers whatever else is given, in either mode.
+  for (const auto& args : {std::vector<std::string>{"--version"}, {"-c", "--version", "x"}}) {
+    const auto r = cli(args);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.find("sumwarden-cli (Sumwarden) "), 0u) << r.out;
+  }
 }
 
 // Lists: an entry that cannot be read (missing, or a folder without -r) gets a line on stderr
@@ -438,6 +458,113 @@ TEST_F(CliTest, LabelsFollowTheLocaleCharset) {
   const Text path = dir.write("b", "");
   const auto r = cli({"--no-time", path}, {{"LC_ALL", "zh_CN.GBK"}});
   EXPECT_EQ(r.out.substr(0, 8), "\xCE\xC4\xBC\xFE\xC3\xFB\xA3\xBA");  // 文件名：
+}
+
+// The report's lines as the window would hold them: a line ends in CR LF, and no other control
+// byte is left. -1 when a control byte stands anywhere else.
+int reportLineCount(const std::string& report) {
+  int lines = 0;
+  for (size_t i = 0; i < report.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(report[i]);
+    if (c == '\r' && i + 1 < report.size() && report[i + 1] == '\n') {
+      ++lines;
+      ++i;
+    } else if (c < 0x20 || c == 0x7F) {
+      return -1;
+    }
+  }
+  return lines;
+}
+
+// Version fields that hold line breaks and terminal sequences cannot forge a digest line or
+// reach the terminal: each control character is shown as "\x..", and the block keeps its lines.
+TEST_F(CliTest, HostileVersionFieldsAreShownNotObeyed) {
+  const std::string zeros(32, '0');
+  const auto image = [](const std::string& description, const std::string& version) {
+    test::VersionDesc desc;
+    desc.tables = {{"080404b0", {{"FileDescription", description}, {"FileVersion", version}}}};
+    desc.translations = std::vector<uint32_t>{test::translation(0x0804, 1200)};
+    const Bytes bytes = test::buildPe(desc).bytes;
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const Text plain = dir.write("plain.exe", image("tool", "1.2.3.4"));
+  const Text forged = dir.write("forged.exe", image("\r\nMD5：" + zeros + "\r\n",
+                                                    "\x1B]0;owned\x07"
+                                                    "1.0\x7F"));
+  const auto base = cli({"--no-time", plain});
+  const auto r = cli({"--no-time", forged});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(reportLineCount(r.out), reportLineCount(base.out));
+  EXPECT_GT(reportLineCount(r.out), 0) << r.out;
+  EXPECT_NE(r.out.find(u("文件描述：\\x0D\\x0AMD5：") + zeros + "\\x0D\\x0A\r\n"),
+            std::string::npos)
+      << toUtf8(r.out);
+  EXPECT_NE(r.out.find(u("文件版本：\\x1B]0;owned\\x071.0\\x7F\r\n")), std::string::npos);
+}
+
+#ifndef _WIN32
+// A POSIX name may hold any byte but "/": its line breaks and ESC are shown in the report, the
+// list written of it names it whole, and its result line of --check is one visible line.
+TEST_F(CliTest, HostileNamesAreShownInTheReportAndInCheckResults) {
+  const std::string name = "a\nMD5\xEF\xBC\x9A" + std::string(32, '0') + "\r\x1B[2Jb";
+  const Text path = dir.write(name, "123456789");
+  const auto r = cli({"--no-time", "--no-version", "--no-sha1", "--no-crc32", path});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(reportLineCount(r.out), 5) << r.out;
+  EXPECT_NE(r.out.find(u("文件名：a\\x0AMD5：") + std::string(32, '0') + "\\x0D\\x1B[2Jb\r\n"),
+            std::string::npos)
+      << r.out;
+
+  const auto list = cli({"--format=md5sum", path});
+  ASSERT_EQ(list.exitCode, 0);
+  const Text listPath = dir.write("list.md5", list.out);
+  const auto checked = cli({"--check", listPath});
+  EXPECT_EQ(checked.exitCode, 0) << test::readFile(errFile());
+  // One line: the name as the list writes it (coreutils' escapes), the ESC shown.
+  EXPECT_EQ(checked.out, path.substr(0, path.size() - name.size()) + u("a\\nMD5：") +
+                             std::string(32, '0') + u("\\r\\x1B[2Jb：一致\n"));
+}
+#endif
+
+// A file whose size changes while it is read keeps its report lines, digests of the bytes read
+// included; a warning on stderr names it.
+TEST_F(CliTest, AFileResizedWhileReadIsWarnedOf) {
+  const Text other = dir.write("b.txt", "123456789");
+  for (bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "hashed ahead" : "hashed in its pass");
+    const Text path = dir.write("growing.bin", test::patternBytes(1 << 20, 3));
+    test::ResizedWhileRead resizing(path, 1 << 21);
+    std::FILE* report = std::tmpfile();
+    std::FILE* warnings = std::tmpfile();
+    ASSERT_TRUE(report && warnings);
+    VerifyJob job;
+    job.fileList = {path, other};
+    StopMark stop;
+    {
+      std::array<bool, 6> options{false, false, true, false, false, true};
+      ConsoleWindow window(job, options, report, nullptr, stop);
+      window.setWarnings(warnings);
+      if (ahead) {
+        HashAhead hashAhead(job.fileList, checkedDigests(window), stop);
+        runVerifyJob(job, window, stop, &hashAhead);
+      } else {
+        runVerifyJob(job, window, stop);
+      }
+      window.finish();
+    }
+    const auto contentOf = [](std::FILE* f) {
+      std::string out(static_cast<size_t>(std::ftell(f)), '\0');
+      std::rewind(f);
+      out.resize(std::fread(out.data(), 1, out.size(), f));
+      std::fclose(f);
+      return out;
+    };
+    const std::string out = contentOf(report), warned = contentOf(warnings);
+    EXPECT_TRUE(resizing.resized);
+    EXPECT_EQ(job.unreadableEntries, 0);
+    EXPECT_EQ(out.find(u("无法读取")), std::string::npos) << out;
+    EXPECT_EQ(warned, "sumwarden-cli: " + path + ": " + u("读取时文件大小改变") + "\n");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // chunk on (error 5, as a bad sector fails them). The faults hold while the object lives.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "engine/hashing/file_hash.h"
@@ -24,6 +28,32 @@ class FaultyFiles : public FileFaultHook {
   }
 
   const Text refused, failing;
+};
+
+// A file whose size another program changes while it is read: after its first read, the file is
+// cut or lengthened (with zeros) to newSize, once. Holds while the object lives.
+class ResizedWhileRead : public FileFaultHook {
+ public:
+  ResizedWhileRead(Text resizedPath, uint64_t resizedTo)
+      : path(std::move(resizedPath)), newSize(resizedTo) {
+    installFileFaultHook(this);
+  }
+  ~ResizedWhileRead() override { installFileFaultHook(nullptr); }
+
+  SysError openFault(const Text&) override { return 0; }
+  SysError readFault(const Text& p, uint64_t position) override {
+    if (p == path && position > 0 && !resized) {
+      resized = true;
+      std::error_code ec;
+      std::filesystem::resize_file(std::filesystem::path(path), newSize, ec);
+      EXPECT_FALSE(ec) << ec.message();
+    }
+    return 0;
+  }
+
+  const Text path;
+  const uint64_t newSize;
+  bool resized = false;
 };
 
 }  // namespace sw::test

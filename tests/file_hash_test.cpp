@@ -131,6 +131,33 @@ TEST(FileHashTest, AFileThatCannotBeReadSaysWhy) {
   }
 }
 
+// A file cut or lengthened while it is read is read to its new end, and says that its size
+// changed; one left alone does not. On either read loop.
+TEST(FileHashTest, AFileResizedWhileReadSaysSo) {
+  test::TempDir dir;
+  HashResources resources;
+  StopMark stop;
+  const size_t size = 1 << 20;
+  const struct {
+    const char* name;
+    uint64_t newSize;
+    bool changed;
+  } cases[] = {{"cut", size / 2, true}, {"lengthened", size * 2, true}, {"kept", size, false}};
+  for (const auto& c : cases) {
+    for (const DigestSet chosen : {DigestSet{A::kMd5}, DigestSet{A::kMd5, A::kSha1, A::kCrc32}}) {
+      SCOPED_TRACE(c.name);
+      const Text path = dir.write("f.bin", test::patternBytes(size, 13));
+      test::ResizedWhileRead resizing(path, c.newSize);
+      const std::optional<FileHash> h = hashFile(path, chosen, stop, {}, resources);
+      ASSERT_TRUE(h);
+      EXPECT_TRUE(resizing.resized);
+      EXPECT_EQ(h->readError, 0u);
+      EXPECT_EQ(h->sizeChanged, c.changed);
+      EXPECT_FALSE(valueText(*h, A::kMd5).empty());
+    }
+  }
+}
+
 // A stop already made ends the pass at its first read, leaving the figure alone.
 TEST(FileHashTest, AStoppedPassGivesNothing) {
   test::TempDir dir;

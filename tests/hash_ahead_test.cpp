@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/report/hashing_pass.h"
+#include "engine/report/report_text.h"
 #include "engine/report/verify_job.h"
 #include "platform/code_page.h"
 #include "tests/fake_window.h"
@@ -169,6 +170,36 @@ TEST(HashAheadTest, TheReportAndEveryOperationAreThoseOfTheRunThatHashesInItsPas
     EXPECT_NE(serial.report.find(fromUtf8("文件名：last.bin")), Text::npos);
     EXPECT_NE(serial.report.find(fromUtf8("文件名：small0")), Text::npos);
   }
+}
+
+// Entries hashed ahead with other digests than the boxes ask for are hashed again in their
+// passes: the report holds every line the boxes ask for, with the right digits.
+TEST(HashAheadTest, EntriesHashedWithOtherDigestsAreNotTaken) {
+  test::TempDir dir;
+  const std::vector<Text> list = {dir.write("a.txt", "123456789"), dir.write("b.txt", "abc")};
+  const Choice md5Only{"MD5 alone", {false, false, true, false, false, true}, false, false};
+  const Choice more{
+      "MD5, CRC-32 and SHA-256", {false, false, true, false, true, true}, true, false};
+  FakeWindow aheadBoxes = windowWith(md5Only);
+  const StopMark never;
+  RunRecord runs[2];
+  for (bool ahead : {false, true}) {
+    FakeWindow w = windowWith(more);
+    VerifyJob job;
+    job.fileList = list;
+    if (ahead) {
+      HashAhead hashAhead(job.fileList, checkedDigests(aheadBoxes), never);
+      runVerifyJob(job, w, never, &hashAhead);
+    } else {
+      runVerifyJob(job, w, never);
+    }
+    runs[ahead].report = w.report;
+  }
+  EXPECT_EQ(runs[1].report, runs[0].report);
+  EXPECT_NE(runs[1].report.find(fromUtf8("SHA256：") +
+                                asciiUpper(test::digestText(DigestAlgorithm::kSha256, "abc"))),
+            Text::npos)
+      << runs[1].report;
 }
 
 }  // namespace

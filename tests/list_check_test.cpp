@@ -149,6 +149,20 @@ TEST_F(ListCheckTest, AStopEndsTheCheckAtTheNextEntry) {
   EXPECT_LT(progress.load(), 100);
 }
 
+// A file whose size changes while it is checked neither matches nor differs: it cannot be read
+// as one state of the file.
+TEST_F(ListCheckTest, AFileResizedWhileCheckedIsUnreadable) {
+  const std::string content = test::patternBytes(1 << 20, 7);
+  put("growing.bin", content);
+  const Text list = test::digestText(DigestAlgorithm::kMd5, content) + "  growing.bin\n";
+  test::ResizedWhileRead resizing(pathFromListName(listPath, "growing.bin", true), 3 << 20);
+  RecordingSink sink;
+  SequenceHasher hasher(1);
+  checkList(listPath, bytesOf(list), hasher, sink, StopMark());
+  EXPECT_TRUE(resizing.resized);
+  EXPECT_EQ(sink.seen, (std::vector<Seen>{{0, "growing.bin", R::kUnreadable}}));
+}
+
 TEST_F(ListCheckTest, AListThatCannotBeReadGivesTheReason) {
   const ListFile missing = readListFile(listFolder + pathSeparator() + "NOSUMS");
   EXPECT_TRUE(isMissingFileError(missing.error)) << missing.error;
@@ -157,11 +171,17 @@ TEST_F(ListCheckTest, AListThatCannotBeReadGivesTheReason) {
   EXPECT_FALSE(isMissingFileError(folder.error));
 
   // A list larger than one read is read whole.
-  const std::string big = test::patternBytes(3 << 20);
+  const std::string big =
+      test::digestText(DigestAlgorithm::kMd5, "abc") + "  a.txt\n" + test::patternBytes(3 << 20);
   ASSERT_TRUE(test::writeFile(listPath, big));
   const ListFile whole = readListFile(listPath);
   EXPECT_EQ(whole.error, 0u);
   EXPECT_TRUE(whole.bytes == bytesOf(big));
+  // Without a checksum line in its first MiB a file is no list: nothing of it is kept.
+  ASSERT_TRUE(test::writeFile(listPath, big.substr(33)));
+  const ListFile none = readListFile(listPath);
+  EXPECT_EQ(none.error, 0u);
+  EXPECT_TRUE(none.bytes.empty());
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ TEST(ListWriteTest, LinesOfEachFormatAndStyle) {
       {ListFormat{DigestAlgorithm::kMd5}, kPosix, "line\nfeed\rx\\",
        "\\" + md5 + "  line\\nfeed\\rx\\\\\n"},
       {ListFormat{DigestAlgorithm::kMd5}, kWindows, "C:\\dir\\a", md5 + "  C:\\dir\\a\r\n"},
+      {ListFormat{DigestAlgorithm::kMd5}, kPosix, "carriage\rreturn",
+       "\\" + md5 + "  carriage\\rreturn\n"},
       // SFV: the CRC in eight upper-case digits, the name as it is.
       {ListFormat{DigestAlgorithm::kCrc32}, kPosix, "名 with spaces.bin",
        "名 with spaces.bin CBF43926\n"},

@@ -255,5 +255,73 @@ TEST(TextTest, ValidUtf8) {
   }
 }
 
+// Reads the stand-ins back: "\x" and two upper-case hex digits of a control character or of a
+// backslash is that byte, anything else is itself.
+std::string fromVisible(std::string_view t, CharRule rule) {
+  std::string out;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (rule == kTwo && static_cast<unsigned char>(t[i]) >= 0x80 && i + 1 < t.size()) {
+      out += t.substr(i++, 2);
+      continue;
+    }
+    if (t[i] == '\\' && i + 3 < t.size() && t[i + 1] == 'x') {
+      const std::string digits(t.substr(i + 2, 2));
+      if (digits.find_first_not_of("0123456789ABCDEF") == std::string::npos) {
+        const int v = std::stoi(digits, nullptr, 16);
+        if (v < 0x20 || v == 0x7F || v == 0x5C) {
+          out += static_cast<char>(v);
+          i += 3;
+          continue;
+        }
+      }
+    }
+    out += t[i];
+  }
+  return out;
+}
+
+TEST(TextTest, VisibleTextShowsControlCharactersAndReadsBackWhole) {
+  const struct {
+    std::string t;
+    CharRule rule;
+    std::string want;
+  } cases[] = {
+      {"plain name.txt", kOne, "plain name.txt"},
+      {"\r\nMD5\x1B]0;t\x07\x7F", kOne, "\\x0D\\x0AMD5\\x1B]0;t\\x07\\x7F"},
+      {std::string("a\0b", 3), kOne, "a\\x00b"},
+      // Paths keep their backslashes, "\x64" and "\x86" among them.
+      {"C:\\x64\\x86\\a.exe", kOne, "C:\\x64\\x86\\a.exe"},
+      // A backslash that would read as a stand-in is one itself.
+      {"a\\x0D", kOne, "a\\x5Cx0D"},
+      {"\\x1F\\x7F\\x5C\\x0d", kOne, "\\x5Cx1F\\x5Cx7F\\x5Cx5C\\x0d"},
+      {"\\\r", kOne, "\\\\x0D"},
+      // The second byte of a double-byte character is no backslash; a control byte after a lead
+      // byte is shown all the same.
+      {kQian + "x0D", kTwo, kQian + "x0D"},
+      {kQian + "x0D", kOne, "\x9C\\x5Cx0D"},
+  };
+  for (const auto& c : cases) {
+    const Text shown = visibleText(c.t, c.rule);
+    EXPECT_EQ(shown, c.want) << c.t;
+    for (char ch : shown) EXPECT_FALSE(ch >= 0 && (ch < 0x20 || ch == 0x7F)) << shown;
+    EXPECT_EQ(fromVisible(shown, c.rule), c.t) << shown;
+  }
+  // A first byte without its second cannot take the stand-in's backslash or the line end.
+  EXPECT_EQ(visibleText("\xB1\n", kTwo), "?\\x0A");
+  EXPECT_EQ(visibleText("a\xB1", kTwo), "a?");
+  // Every pair of bytes among the awkward ones reads back whole.
+  const std::string awkward = std::string("\\x0157FC\r\x1B\x7F", 11) + '\0';
+  for (char a : awkward) {
+    for (char b : awkward) {
+      for (char c : awkward) {
+        for (char d : awkward) {
+          const std::string t{a, b, c, d};
+          EXPECT_EQ(fromVisible(visibleText(t, kOne), kOne), t);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace sw

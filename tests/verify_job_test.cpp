@@ -79,8 +79,9 @@ TEST_F(VerifyJobTest, TheCompareFindsOnlyTheDigestsTheRunComputed) {
   window.report = "typed before the run\r\n";
   job.keepReadEntries = true;
   run({tool, named});
-  ASSERT_NE(window.report.find("\r\n" + u("MD5：") + otherMd5 + "\r\n"), Text::npos)
-      << "the version field does not read like a digest line";
+  // The field's line breaks are shown as stand-ins: it cannot start a line of its own.
+  ASSERT_NE(window.report.find("\\x0D\\x0A" + u("MD5：") + otherMd5 + "\\x0D\\x0A"), Text::npos)
+      << window.report;
 
   for (const std::string& digits : {asciiLower(otherMd5), otherSha1, std::string("1234abcd")}) {
     EXPECT_FALSE(findChecksumInRun(window.report, job.readEntries, job.reportLinesOfRun, digits))

@@ -268,6 +268,7 @@ std::optional<FileHash> hashFile(const NamedPath& path, DigestSet algorithms, co
   out.readError = file.open(path);
   if (out.readError != 0) return out;
 
+  const uint64_t sizeAtOpen = file.size();
   RunningDigests d(algorithms, res.providers);
   std::unique_ptr<AuthenticodeScan> scan;
   if (algorithms.signatures()) {
@@ -284,7 +285,15 @@ std::optional<FileHash> hashFile(const NamedPath& path, DigestSet algorithms, co
                         : feedPipelined(file, res, *helper, blockSize, d, chunks, stop, out);
   if (!finished) return std::nullopt;
   d.finish(out);
-  if (scan && out.readError == 0) out.authenticode = scan->finish();
+  if (out.readError != 0) return out;
+  for (const DigestRow& row : digestRows()) {
+    if (algorithms.contains(row.algorithm) && out.value(row.algorithm).empty()) {
+      out.readError = kDigestFailedError;
+      return out;
+    }
+  }
+  out.sizeChanged = file.size() != sizeAtOpen;
+  if (scan) out.authenticode = scan->finish();
   return out;
 }
 

@@ -59,8 +59,12 @@ struct FileProgress {
 
 // What a pass found.
 struct FileHash {
-  // Not 0 when the file could not be opened or a read failed: it was not read to its end.
+  // Not 0 when the file could not be opened, a read failed or a digest asked for has no value
+  // (kDigestFailedError): it was not read to its end, or not every byte was hashed.
   SysError readError = 0;
+  // The file read to its end had another size at the end than when it was opened: the digests
+  // are of the bytes read, which may be no state the file ever had as a whole.
+  bool sizeChanged = false;
   // The first bytes of the file (up to kFileHeadBytes), which tell whether it can be an
   // executable image.
   Bytes head;

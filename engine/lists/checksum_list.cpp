@@ -139,18 +139,25 @@ bool splitBsd(std::string_view body, BsdParts* parts) {
   return false;
 }
 
-// [\]HEX  NAME or [\]HEX *NAME, the algorithm from the number of digits.
+// [\]HEX  NAME or [\]HEX *NAME, the algorithm from the number of digits. As coreutils reads
+// them, the first blank may be a tab, and a name may follow one blank alone ("HEX NAME",
+// "HEX\tNAME") when it starts with neither a blank nor "*"; not for a CRC-32, which coreutils
+// never writes so and which an SFV line "HEX8 HEX8" would be taken for.
 bool parseMd5sumStyle(std::string_view body, const LineRules& rules, ChecksumEntry* entry) {
   const bool escaped = body.starts_with('\\');
   if (escaped) body.remove_prefix(1);
   const size_t digits = hexDigitRun(body);
   const DigestSet candidates = algorithmsOfDigits(digits);
-  if (candidates.empty() || body.size() < digits + 2 || body[digits] != ' ') return false;
-  if (body[digits + 1] != ' ' && body[digits + 1] != '*') return false;
+  if (candidates.empty() || body.size() < digits + 2 || !isBlank(body[digits])) return false;
+  size_t nameStart = digits + 2;
+  if (body[digits + 1] != ' ' && body[digits + 1] != '*') {
+    if (candidates.contains(DigestAlgorithm::kCrc32)) return false;
+    nameStart = digits + 1;
+  }
   entry->candidates = candidates;
   entry->algorithm = candidates.first();
   return decodeDigest(body.substr(0, digits), entry->algorithm, &entry->digest) &&
-         setName(body.substr(digits + 2), escaped, rules, entry);
+         setName(body.substr(nameStart), escaped, rules, entry);
 }
 
 // The algorithm of SFV lines: the row whose list form it is.
@@ -292,9 +299,13 @@ bool ChecksumListReader::nextLine() {
 
 bool ChecksumListReader::next(ChecksumEntry* entry) {
   while (nextLine()) {
+    ++lineNumber_;
     const LineKind kind = parseChecksumLine(line_, rules_, entry);
     if (kind == LineKind::kEntry) return true;
-    if (kind == LineKind::kOther) ++otherLines_;
+    if (kind == LineKind::kOther) {
+      ++otherLines_;
+      if (onOtherLine_) onOtherLine_(lineNumber_);
+    }
     const size_t first = line_.find_first_not_of(" \t");
     if (kind == LineKind::kBlank && first != std::string_view::npos && line_[first] == ';') {
       rules_.preferSfv = true;

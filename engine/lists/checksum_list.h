@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -102,6 +103,8 @@ class ChecksumListReader {
   std::string_view line() const { return line_; }
   // Lines read so far that are no checksum lines (kOther).
   size_t otherLines() const { return otherLines_; }
+  // Called with the number (from 1) of each line that is no checksum line, as it is passed.
+  void onOtherLine(std::function<void(size_t)> handler) { onOtherLine_ = std::move(handler); }
   // How far the reading has come: bytes of the list read so far, of size().
   size_t position() const { return position_; }
   size_t size() const { return list_.size(); }
@@ -118,6 +121,8 @@ class ChecksumListReader {
   std::string decoded_;   // the current line of a UTF-16 list, in UTF-8
   std::u16string units_;  // the same line's code units
   size_t otherLines_ = 0;
+  size_t lineNumber_ = 0;  // of the line last read
+  std::function<void(size_t)> onOtherLine_;
 };
 
 }  // namespace sw

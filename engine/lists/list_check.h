@@ -58,7 +58,8 @@ Text checkLine(const Text& shownName, CheckResult result);
 Text checkSummary(const CheckCounts& counts);
 
 // An entry's name as its line writes it (escaped, when the line is), in the list's encoding,
-// and the two forms it is shown in. Valid during the sink's call only.
+// and the two forms it is shown in, each with its control characters as "\x0D" stand-ins
+// (visibleText). Valid during the sink's call only.
 struct WrittenName {
   std::string_view text;  // UTF-8, or the code page's bytes for a list in the code page
   bool utf8 = true;
@@ -77,6 +78,8 @@ class CheckSink {
   // The result of the entry at index (0-based among the list's entries).
   virtual void entryChecked(size_t index, const ChecksumEntry& entry, const WrittenName& name,
                             CheckResult result) = 0;
+  // Line lineNumber (from 1) of the list is no checksum line; called as the reading passes it.
+  virtual void otherLine(size_t lineNumber) { (void)lineNumber; }
 };
 
 // A list's whole content, or the reason it could not be read.
@@ -84,6 +87,13 @@ struct ListFile {
   SysError error = 0;
   Bytes bytes;
 };
+
+// How much of a list is read before it must have shown a checksum line.
+inline constexpr size_t kListProbeBytes = size_t{1} << 20;
+
+// Reads the list at path. A file larger than kListProbeBytes without a checksum line in them
+// is no list: it is refused at once, with no bytes and no error, before the rest is read (a
+// disk image given by mistake). A list that memory cannot hold gives kListTooLargeError.
 ListFile readListFile(const Text& path);
 
 struct ListCheck {

@@ -38,4 +38,8 @@ int32_t findLast(std::string_view t, std::string_view pattern) {
   return findLast(t, pattern, activeCharRule());
 }
 
+Text visibleText(std::string_view t) {
+  return visibleText(t, activeCharRule());
+}
+
 }  // namespace sw

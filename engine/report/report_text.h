@@ -21,5 +21,8 @@ Text asciiUpper(std::string_view t);
 Text asciiLower(std::string_view t);
 std::vector<Text> splitText(std::string_view t, std::string_view sep);
 int32_t findLast(std::string_view t, std::string_view pattern);
+// A name, a path or a version field as the report and the result lines show it: its control
+// characters as "\x0D" stand-ins (base/text.h).
+Text visibleText(std::string_view t);
 
 }  // namespace sw

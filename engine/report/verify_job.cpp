@@ -104,8 +104,8 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   const NamedPath opened = entryPath(job, static_cast<size_t>(k - 1));
   const Text& path = opened.path;
 
-  if (!window.append(l.name + fileNameOf(path) + "\r\n")) return false;
-  if (!window.append(l.path + path + "\r\n")) return false;
+  if (!window.append(l.name + visibleText(fileNameOf(path)) + "\r\n")) return false;
+  if (!window.append(l.path + visibleText(path) + "\r\n")) return false;
 
   const PathFacts facts = lookUpFacts(opened);
   const std::optional<int64_t>& size = facts.size;
@@ -133,14 +133,17 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   if (!hashed) return false;
   const bool readWhole = hashed->readError == 0;
   if (!readWhole) ++job.unreadableEntries;
+  if (readWhole && hashed->sizeChanged) job.resizedEntries.push_back(path);
   if (readWhole && job.keepReadEntries) job.readEntries.push_back({path, hashed->values, {}, {}});
 
   if (readVersionFields(opened, fields, readWhole ? &hashed->head : nullptr)) {
     if (!window.ask(OptionBox::kVersion, &checked)) return false;
     if (checked) {
-      if (!window.append(l.description + fields.FileDescription + "\r\n")) return false;
-      if (!window.append(l.language + fields.Language + "\r\n")) return false;
-      if (!window.append(l.version + fields.FileVersion + "\r\n")) return false;
+      if (!window.append(l.description + visibleText(fields.FileDescription) + "\r\n")) {
+        return false;
+      }
+      if (!window.append(l.language + visibleText(fields.Language) + "\r\n")) return false;
+      if (!window.append(l.version + visibleText(fields.FileVersion) + "\r\n")) return false;
     }
   }
 
@@ -172,6 +175,7 @@ void runVerifyJob(VerifyJob& job, WindowOps& windowOps, const StopMark& stop, Ha
   VersionFields fields;
   HashResources resources;
   job.readEntries.clear();
+  job.resizedEntries.clear();
   job.reportLinesOfRun = 0;
 
   for (Button b : kIdleButtons) {

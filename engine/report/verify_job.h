@@ -57,6 +57,10 @@ struct VerifyJob {
   // The line breaks the run that kept readEntries appended to the report, up to the end of its
   // last block.
   size_t reportLinesOfRun = 0;
+  // The entries of the current run read to their end whose size changed while they were read
+  // (their digest lines stand, of the bytes read), in run order; a front end may warn of them.
+  // Emptied as a run starts.
+  std::vector<Text> resizedEntries;
 };
 
 // One run's access to its window: each operation tells whether the run may go on, which it may
