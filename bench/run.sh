@@ -85,6 +85,8 @@ cat fuzz/corpus/pe_version/pe32_chinese.exe "$big" >"$tmp/big-unsigned.exe"
 osslsigncode sign -certs "$tmp/signing/signer-chain.pem" -key "$tmp/signing/signer.key" \
   -h sha256 -in "$tmp/big-unsigned.exe" -out "$tmp/big-signed.exe" >/dev/null
 rm "$tmp/big-unsigned.exe"
+# A BLAKE3 list as b3sum writes it, named as its lists are.
+b3sum "${medium[@]}" >"$tmp/medium.b3"
 # Paths in a folder that does not exist.
 mapfile -t missing < <(seq -f "$tmp/missing/m%05g" 1 "$missing_many")
 # The window's lists: the same files as Windows paths (Wine maps / to Z:).
@@ -157,10 +159,30 @@ add md5sum-c md5sum -c "$tmp/medium.md5"
 measure --group g --title "--check of $medium_count files of 1 MiB"
 echo
 
+# One digest alone over the big file: the report with only that digest line against the tool
+# that computes just it (b3sum on one thread, and with its default threads beside).
+only=(--no-version --no-time --no-md5 --no-sha1 --no-crc32)
+add cli-blake3 "$cli" "${only[@]}" --blake3 "$big"
+add b3sum-1 b3sum --num-threads 1 "$big"
+add b3sum b3sum "$big"
+add cli-xxh128 "$cli" "${only[@]}" --xxh128 "$big"
+add xxhsum-h2 xxhsum -H2 "$big"
+add cli-sha3-256 "$cli" "${only[@]}" --sha3-256 "$big"
+add openssl-sha3-256 openssl dgst -sha3-256 "$big"
+add cli-sha256 "$cli" "${only[@]}" --sha256 "$big"
+add openssl-sha256 openssl dgst -sha256 "$big"
+measure --group h --title "${big_mib} MiB cached file, one digest alone"
+echo
+
+# Checking a BLAKE3 list (B3SUMS style, named .b3) against b3sum -c.
+add cli-check-b3 "$cli" --check "$tmp/medium.b3"
+add b3sum-c b3sum -c "$tmp/medium.b3"
+measure --group i --title "--check of $medium_count files of 1 MiB, a BLAKE3 list"
+
 # Signatures: the Authenticode digest shares the one reading of the file with the others.
 add cli-digests "$cli" "$tmp/big-signed.exe"
 add cli-signature "$cli" --signature "$tmp/big-signed.exe"
-measure --group h --title "signed ${big_mib} MiB program, report with and without --signature"
+measure --group j --title "signed ${big_mib} MiB program, report with and without --signature"
 echo
 
 add "cli-$missing_few" "$cli" "${missing[@]:0:missing_few}"
@@ -213,6 +235,7 @@ echo "Machine: $(nproc) CPUs, $cpu, $ram RAM, Linux $(uname -r); load average no
   "$(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Tree: $commit. Runs per command: $runs$([ "${BENCH_QUICK:-0}" = 1 ] && echo ' (quick)')." \
   "Tools: $(openssl version | cut -d' ' -f1-2), $(rhash --version | head -n 1)," \
+  "$(b3sum --version), xxhsum $(xxhsum --version 2>&1 | grep -o '[0-9][0-9.]*' | head -n 1)," \
   "7zz $(7zz 2>/dev/null | grep -m1 -o '7-Zip[^:]*' | sed 's/ *$//'), $(wine --version)"
 echo
 python3 bench/stats.py table --db "$db" --rss-limit 64 --rss-prefix cli \
@@ -229,7 +252,13 @@ python3 bench/stats.py table --db "$db" --rss-limit 64 --rss-prefix cli \
   --ratio "f|cli --format / one thread|cli-list|one-thread|-" \
   --ratio "g|cli --check / sha256sum -c|cli-check-sha256|sha256sum-c|0.65" \
   --ratio "g|cli --check / md5sum -c|cli-check-md5|md5sum-c|0.65" \
-  --ratio "h|--signature / digests alone: one reading|cli-signature|cli-digests|1.05" \
+  --ratio "h|b3sum --num-threads 1 / cli --blake3: the share of its speed|b3sum-1|cli-blake3|>=0.9" \
+  --ratio "h|b3sum (its default threads) / cli --blake3|b3sum|cli-blake3|-" \
+  --ratio "h|xxhsum -H2 / cli --xxh128|xxhsum-h2|cli-xxh128|>=0.8" \
+  --ratio "h|openssl dgst -sha3-256 / cli --sha3-256|openssl-sha3-256|cli-sha3-256|>=0.9" \
+  --ratio "h|openssl dgst -sha256 / cli --sha256|openssl-sha256|cli-sha256|>=0.9" \
+  --ratio "i|cli --check / b3sum -c|cli-check-b3|b3sum-c|0.6" \
+  --ratio "j|--signature / digests alone: one reading|cli-signature|cli-digests|1.05" \
   --ratio "e|sumwarden.exe: t($gui_many) / t($gui_few)|window-$gui_many|window-$gui_few|$gui_target" \
   --ratio "e|same, normalised to 10x entries|window-$gui_many|window-$gui_few|12|$gui_scale" \
   --ratio "e|in-process: t($gui_many) / t($gui_few)|inproc-$gui_many|inproc-$gui_few|-" \

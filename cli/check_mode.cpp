@@ -129,6 +129,15 @@ Text notChecksumLines(size_t n) {
          (n == 1 ? " line is not a checksum line" : " lines are not checksum lines");
 }
 
+// "3 lines have checksums of SM3, an algorithm this program does not support".
+Text unsupportedLines(const ListCheck& check) {
+  const size_t n = check.unsupportedLines;
+  Text text = integerToText(static_cast<int64_t>(n)) +
+              (n == 1 ? " line has a checksum of " : " lines have checksums of ");
+  if (check.unsupportedAlgorithm.empty()) return text + "a length no algorithm here has";
+  return text + check.unsupportedAlgorithm + ", an algorithm this program does not support";
+}
+
 constexpr std::string_view kStdinName = "-";
 
 // A list that is a stream (standard input, a pipe), which the reading of files refuses, read to
@@ -183,7 +192,8 @@ Text pathForNames(const Text& list, const CheckArguments& args) {
 
 // How the lists went, beyond their entries' results.
 struct ListsOutcome {
-  bool listFailed = false;    // a list could not be read or held no checksum line
+  // a list could not be read, held no checksum line or lines of an algorithm not here
+  bool listFailed = false;
   bool otherLines = false;    // some line of a list was no checksum line
   bool noneVerified = false;  // --ignore-missing: a list none of whose files was there
 };
@@ -205,6 +215,11 @@ void checkOneList(const Text& list, const CheckArguments& args, SequenceHasher& 
   sink.flush();
   if (sink.writeError() != 0) return;
   for (size_t i = 0; i < kCheckResultCount; ++i) counts->byResult[i] += check.counts.byResult[i];
+  if (check.unsupportedLines > 0) {
+    listMessage(list, unsupportedLines(check));
+    outcome->listFailed = true;
+    return;
+  }
   if (check.counts.total() == 0) {
     listMessage(list, "no checksum lines");
     outcome->listFailed = true;

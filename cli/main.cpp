@@ -23,24 +23,44 @@
 
 namespace {
 
+// Words after a first line's start, the lines broken before 92 columns and the later ones
+// indented by indent.
+std::string wrapped(std::string line, const std::vector<std::string>& words,
+                    const std::string& indent) {
+  std::string out;
+  for (const std::string& word : words) {
+    if (line.size() + word.size() > 92) {
+      out += line + "\n";
+      line = indent;
+    }
+    line += word;
+  }
+  return out + line;
+}
+
 // The usage text: the report's digest options and the list formats as the algorithm table
 // (engine/hashing/digests.h) gives them, and the options of the signature lines.
 std::string usageText() {
-  std::string startingOn, startingOff, formats;
+  std::vector<std::string> report = {" [--no-version]", " [--no-time]"}, startingOff, formats;
   for (const sw::DigestRow& row : sw::digestRows()) {
-    (sw::lineStartsOff(row.algorithm) ? startingOff : startingOn) +=
-        std::string(" [") + row.consoleOption + "]";
+    if (!sw::hasReportLine(row)) continue;
+    (sw::lineStartsOff(row.algorithm) ? startingOff : report)
+        .push_back(std::string(" [") + row.consoleOption + "]");
   }
+  report.insert(report.end(), startingOff.begin(), startingOff.end());
+  report.push_back(std::string(" [") + sw::kSignatureLines.consoleOption + "]");
+  report.push_back(" [--signature-roots=PEMFILE]");
+  report.insert(report.end(), {" [--lowercase]", " [-r]", " [--]", " PATH..."});
   for (const sw::ListFormat format : sw::listFormats()) {
-    if (!formats.empty()) formats += '|';
-    formats += sw::digestRow(format.algorithm).formatName;
+    formats.push_back((formats.empty() ? "" : "|") +
+                      std::string(sw::digestRow(format.algorithm).formatName));
   }
-  return "usage: sumwarden-cli [--no-version] [--no-time]" + startingOn + "\n" +
-         "                    " + startingOff + " [" + sw::kSignatureLines.consoleOption + "]\n" +
-         "                     [--signature-roots=PEMFILE] [--lowercase] [-r] [--] PATH...\n" +
-         "       sumwarden-cli --format=" + formats + " [-r] [--] PATH...\n" +
+  formats.insert(formats.end(), {" [-r]", " [--]", " PATH..."});
+  const std::string indent(20, ' ');
+  return wrapped("usage: sumwarden-cli", report, indent) + "\n" +
+         wrapped("       sumwarden-cli --format=", formats, indent + "         ") + "\n" +
          "Reports each file's name, path, size, modification time, version fields and its MD5,\n"
-         "SHA-1 and CRC-32 (and SHA-256, SHA-512 and a program's signatures when asked); or,\n"
+         "SHA-1 and CRC-32 (and the other digests and a program's signatures when asked); or,\n"
          "with --format, writes a checksum list of the files in UTF-8, one line a file that could\n"
          "be read.\n"
          "  --signature-roots=PEMFILE  the roots a signature's chain must end in (POSIX)\n"
@@ -85,6 +105,7 @@ std::vector<Flag> flags() {
       {"--lowercase", sw::OptionBox::kUpperCase, false},
   };
   for (const sw::DigestRow& row : sw::digestRows()) {
+    if (!sw::hasReportLine(row)) continue;
     all.push_back(
         {row.consoleOption, sw::digestBox(row.algorithm), sw::lineStartsOff(row.algorithm)});
   }

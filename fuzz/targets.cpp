@@ -272,7 +272,15 @@ Text escapeName(std::string_view name, CharRule rule, bool onlyCr = false) {
 // CRC-32 perhaps without its leading zeros) and the name as written, which is the name itself
 // or, in an escaped line, the name escaped again.
 void checkEntry(std::string_view line, const ChecksumEntry& entry, CharRule rule) {
-  SW_CHECK(entry.digest.size() == digestRow(entry.algorithm).length);
+  // The value has the length of each candidate: a row's own, or the one the set gives BLAKE2b's
+  // other lengths.
+  SW_CHECK(entry.candidates.contains(entry.algorithm));
+  for (const DigestRow& row : digestRows()) {
+    if (!entry.candidates.contains(row.algorithm)) continue;
+    const size_t length =
+        row.createOfLength != nullptr ? entry.candidates.otherLength() : row.length;
+    SW_CHECK(length >= 1 && length <= 64 && entry.digest.size() == length);
+  }
   Text digits = lowerHex(entry.digest);
   if (entry.algorithm == DigestAlgorithm::kCrc32) {
     digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
@@ -417,10 +425,16 @@ int fuzzDropText(const uint8_t* data, size_t size) {
 
 int fuzzChecksumList(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  // The first byte: bit 0 the name's SFV extension alone, bit 1 the code page's rule, bits 2 to
+  // 4 a list name that says more (the algorithms of B2SUMS, of an algorithm not here, ...).
+  static constexpr const char* kNames[] = {"",           "B2SUMS", "x.b3",     "x.sha3",
+                                           "SHA224SUMS", "x.xxh",  "x.xxh128", "x.sfv"};
   const bool sfvName = (data[0] & 1) != 0;
   const CharRule codePageRule = kRules[(data[0] >> 1) & 1];
+  const char* name = kNames[(data[0] >> 2) & 7];
   const std::string_view list = asText(data + 1, size - 1);
-  ChecksumListReader reader(Bytes(data + 1, data + size), sfvName, codePageRule);
+  ChecksumListReader reader(Bytes(data + 1, data + size),
+                            *name != '\0' ? listNameHints(name) : sfvHints(sfvName), codePageRule);
 
   ListEncoding want = ListEncoding::kUtf8;
   if (list.starts_with("\xFF\xFE")) {
@@ -450,7 +464,8 @@ int fuzzChecksumList(const uint8_t* data, size_t size) {
   SW_CHECK(reader.position() == reader.size());
   // Each line gives at most one entry or one count.
   const size_t lines = static_cast<size_t>(std::count(list.begin(), list.end(), '\n')) + 1;
-  SW_CHECK(entries + reader.otherLines() <= lines);
+  SW_CHECK(entries + reader.otherLines() + reader.unsupportedLines() <= lines);
+  SW_CHECK(reader.unsupportedLines() > 0 || reader.unsupportedAlgorithm().empty());
   return 0;
 }
 

@@ -56,6 +56,7 @@ std::vector<WrittenLine> linesOf(const DigestRow& row, const Bytes& value) {
 
 TEST(AlgorithmTableTest, EveryListFormOfEveryRowReadsBackAndIsFoundByTheCompare) {
   for (const DigestRow& row : digestRows()) {
+    if (!hasListFormat(row)) continue;
     SCOPED_TRACE(row.name);
     const Bytes value = valueOf(row, "abc");
     ASSERT_EQ(value.size(), row.length);
@@ -83,7 +84,7 @@ TEST(AlgorithmTableTest, EveryListFormOfEveryRowReadsBackAndIsFoundByTheCompare)
 
       // The digits of the line, pasted (the whole line, when they start it), are found on the
       // row's report line, in either case.
-      const bool digitsLast = written.tagged || row.listForm == ListForm::kSfv;
+      const bool digitsLast = written.tagged || row.listForm != ListForm::kSum;
       const std::optional<std::string> digits = pastedChecksum(
           digitsLast ? written.line.substr(written.line.rfind(' ') + 1) : written.line);
       ASSERT_TRUE(digits);
@@ -110,9 +111,17 @@ TEST(AlgorithmTableTest, EveryListFormOfEveryRowReadsBackAndIsFoundByTheCompare)
 TEST(AlgorithmTableTest, RowsClaimNothingTwice) {
   std::set<std::string> names, tags, formats, extensions, options;
   std::set<int> boxes;
+  size_t withFormat = 0;
   for (const DigestRow& row : digestRows()) {
     SCOPED_TRACE(row.name);
     EXPECT_TRUE(names.insert(row.name).second);
+    // The row of BLAKE2b's other lengths is only read from lists: its tags are "BLAKE2b-N".
+    EXPECT_EQ(hasReportLine(row), hasListFormat(row));
+    if (!hasListFormat(row)) {
+      EXPECT_NE(row.createOfLength, nullptr);
+      continue;
+    }
+    ++withFormat;
     for (std::string_view tag : row.tags) {
       std::string plain;
       for (char c : tag) {
@@ -132,7 +141,28 @@ TEST(AlgorithmTableTest, RowsClaimNothingTwice) {
     EXPECT_NE(digestBox(row.algorithm), OptionBox::kTime);
     EXPECT_NE(digestBox(row.algorithm), OptionBox::kUpperCase);
   }
-  EXPECT_EQ(listFormats().size(), digestRows().size());
+  EXPECT_EQ(listFormats().size(), withFormat);
+}
+
+// BLAKE2b of every length b2sum -l writes: a tag "BLAKE2b-N" (cksum -a blake2b -l N) reads as
+// the row of BLAKE2b's other lengths, and a pass computes that length.
+TEST(AlgorithmTableTest, Blake2bOfEveryLengthFromItsTag) {
+  DigestProviders providers;
+  for (size_t bits = 8; bits <= 512; bits += 8) {
+    SCOPED_TRACE(bits);
+    ChecksumEntry entry;
+    const std::string hex(bits / 4, 'c');
+    ASSERT_EQ(parseChecksumLine("BLAKE2b-" + std::to_string(bits) + " (f) = " + hex, {}, &entry),
+              LineKind::kEntry);
+    const DigestAlgorithm expected =
+        bits == 512 ? DigestAlgorithm::kBlake2b : DigestAlgorithm::kBlake2bOther;
+    EXPECT_EQ(entry.algorithm, expected);
+    EXPECT_EQ(entry.digest.size(), bits / 8);
+    const std::unique_ptr<Digest> d =
+        createDigest(digestRow(entry.algorithm), providers, entry.candidates);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->finish().size(), bits / 8);
+  }
 }
 
 }  // namespace

@@ -49,6 +49,13 @@ TEST(ChecksumCompareTest, PastedTextGivesItsOneChecksum) {
       {"25F9E794 323B4538 85F5181F 1B624D0B", kMd5},
       {"25f9 e794 323b 4538 85f5 181f 1b62 4d0b  a.txt", kMd5},
       {"CBF43926 deadbeef", "cbf43926"},
+      // The newer lengths: XXH3's 16 digits whole, SHA-384's 96 in groups.
+      {"XXH3: 78AF5F94892F3950", "78af5f94892f3950"},
+      {"78af5f94892f3950  a b.txt", "78af5f94892f3950"},
+      {"cb00753f 45a35e8b b5a03d69 9ac65007 272c32ab 0eded163 1a8b605a 43ff5bed 8086072b "
+       "a1e7cc23 58baeca1 34c825a7",
+       "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca1"
+       "34c825a7"},
       // No checksum.
       {"", std::nullopt},
       {"   \r\n", std::nullopt},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace sw {
@@ -12,7 +13,12 @@ using std::string_literals::operator""s;
 using Kind = LineKind;
 constexpr DigestAlgorithm kMd5 = DigestAlgorithm::kMd5, kSha1 = DigestAlgorithm::kSha1,
                           kCrc = DigestAlgorithm::kCrc32, kSha256 = DigestAlgorithm::kSha256,
-                          kSha512 = DigestAlgorithm::kSha512;
+                          kSha512 = DigestAlgorithm::kSha512, kSha384 = DigestAlgorithm::kSha384,
+                          kSha3_256 = DigestAlgorithm::kSha3_256,
+                          kBlake2b = DigestAlgorithm::kBlake2b,
+                          kBlake2bOther = DigestAlgorithm::kBlake2bOther,
+                          kBlake3 = DigestAlgorithm::kBlake3, kXxh3 = DigestAlgorithm::kXxh3,
+                          kXxh128 = DigestAlgorithm::kXxh128;
 
 // Digests of "abc".
 const std::string kMd5Abc = "900150983cd24fb0d6963f7d28e17f72";
@@ -22,6 +28,9 @@ const std::string kSha512Abc =
     "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a"
     "2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f";
 const std::string kCrcAbc = "352441c2";
+const std::string kSha384Abc =
+    "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825"
+    "a7";
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -94,11 +103,28 @@ TEST(ChecksumLineTest, EachFormAndEscape) {
       {"MD5 (a) = (b) = " + kMd5Abc, {Kind::kEntry, kMd5, kMd5Abc, "a) = (b"}},
       {"MD5 (name with spaces (1)) = " + kMd5Abc,
        {Kind::kEntry, kMd5, kMd5Abc, "name with spaces (1)"}},
-      // Tags of other algorithms are no entries, even where the digits would fit another form.
-      {"MD4 (x) = " + kMd5Abc, {Kind::kOther}},
-      {"CRC32C (x) = 364b3fb7", {Kind::kOther}},
-      {"SHA3-256 (x) = " + kSha256Abc, {Kind::kOther}},
+      // The newer algorithms' tags, as OpenSSL, cksum, rhash and xxhsum write them.
+      {"SHA3-256(x)= " + kSha256Abc, {Kind::kEntry, kSha3_256, kSha256Abc, "x"}},
+      {"SHA384 (x) = " + kSha384Abc, {Kind::kEntry, kSha384, kSha384Abc, "x"}},
+      {"BLAKE2B-512(x)= " + kSha512Abc, {Kind::kEntry, kBlake2b, kSha512Abc, "x"}},
+      {"BLAKE2b (x) = " + kSha512Abc, {Kind::kEntry, kBlake2b, kSha512Abc, "x"}},
+      {"\\BLAKE2b-256 (a\\nb) = " + kSha256Abc,
+       {Kind::kEntry, kBlake2bOther, kSha256Abc, "a\nb", "a\\nb"}},
+      {"BLAKE2b-8 (x) = ab", {Kind::kEntry, kBlake2bOther, "ab", "x"}},
+      {"BLAKE3 (x) = " + kSha256Abc, {Kind::kEntry, kBlake3, kSha256Abc, "x"}},
+      {"XXH3 (a b.txt) = 78af5f94892f3950", {Kind::kEntry, kXxh3, "78af5f94892f3950", "a b.txt"}},
+      {"XXH128 (x) = " + kMd5Abc, {Kind::kEntry, kXxh128, kMd5Abc, "x"}},
+      // Tags of algorithms not here are checksum lines the program cannot check, even where the
+      // digits would fit another form.
+      {"MD4 (x) = " + kMd5Abc, {Kind::kUnsupported}},
+      {"CRC32C (x) = 364b3fb7", {Kind::kUnsupported}},
+      {"SM3(x)= " + kSha256Abc, {Kind::kUnsupported}},
+      {"XXH64 (x) = 78af5f94892f3950", {Kind::kUnsupported}},
+      {"BLAKE2b-260 (x) = " + kSha256Abc, {Kind::kUnsupported}},  // no multiple of 8
+      {"BLAKE2b-520 (x) = " + kSha256Abc, {Kind::kUnsupported}},  // longer than BLAKE2b's
+      {"Version (beta) = 2", {Kind::kOther}},
       {"SHA1 (x) = " + kMd5Abc, {Kind::kOther}},  // the wrong length for its tag
+      {"BLAKE2b-256 (x) = " + kMd5Abc, {Kind::kOther}},
       {"CRC32 (x) = 123456789", {Kind::kOther}},
       {"MD5 () = " + kMd5Abc, {Kind::kOther}},
       {"MD5 (x) =" + kMd5Abc, {Kind::kOther}},
@@ -130,6 +156,10 @@ TEST(ChecksumLineTest, EachFormAndEscape) {
       {kMd5Abc + "x", {Kind::kOther}},
       {kMd5Abc + "  ", {Kind::kOther}},
       {kMd5Abc + "  a\0b"s, {Kind::kOther}},
+      {"abcd  2024", {Kind::kOther}},  // no algorithm has 4 digits
+      // A length no algorithm here has, from 128 bits up: a checksum line the program cannot
+      // check (SHA-224's 56 digits).
+      {std::string(56, 'a') + "  x", {Kind::kUnsupported}},
       {"-----BEGIN PGP SIGNED MESSAGE-----", {Kind::kOther}},
   };
   for (const auto& c : cases) expectLine(c.line, LineRules{}, c.want);
@@ -244,9 +274,74 @@ TEST(ChecksumListTest, SkippedLinesAndTheSfvPreference) {
   EXPECT_EQ(readAll(both, true).names, std::vector<Text>{"0badcafe"});
 }
 
+// The algorithms a line without a tag may be of: the list's name decides among those of the
+// line's length; without a name that does, every one of that length, BLAKE2b of that length from
+// 128 bits up among them.
+TEST(ChecksumLineTest, CandidatesOfAnUntaggedLine) {
+  using A = DigestAlgorithm;
+  const auto blake2bOf = [](size_t bytes, DigestSet set = {}) {
+    set.add(A::kBlake2bOther);
+    set.setOtherLength(bytes);
+    return set;
+  };
+  const struct {
+    const char* list;
+    size_t digits;
+    DigestSet candidates;
+  } cases[] = {
+      {"checksums.txt", 8, {A::kCrc32}},
+      {"checksums.txt", 16, {A::kXxh3}},
+      {"checksums.txt", 32, blake2bOf(16, {A::kMd5, A::kXxh128})},
+      {"checksums.txt", 40, blake2bOf(20, {A::kSha1})},
+      {"checksums.txt", 64, blake2bOf(32, {A::kSha256, A::kSha3_256, A::kBlake3})},
+      {"checksums.txt", 96, blake2bOf(48, {A::kSha384, A::kSha3_384})},
+      {"checksums.txt", 128, {A::kSha512, A::kSha3_512, A::kBlake2b}},
+      {"SHA256SUMS", 64, {A::kSha256}},
+      {"dl/B2SUMS", 128, {A::kBlake2b}},
+      {"x.b2", 64, blake2bOf(32)},
+      {"x.blake2b", 56, blake2bOf(28)},  // b2sum -l 224: no other algorithm has the length
+      {"B3SUMS", 64, {A::kBlake3}},
+      {"x.blake3", 64, {A::kBlake3}},
+      {"x.SHA3-256", 64, {A::kSha3_256}},
+      {"x.sha3", 128, {A::kSha3_512}},
+      {"SHA384SUMS", 96, {A::kSha384}},
+      {"x.xxh128", 32, {A::kXxh128}},
+      {"x.xxh3", 16, {A::kXxh3}},
+      {"MD5SUMS", 32, {A::kMd5}},
+      // A name of another length's algorithm says nothing of this line.
+      {"MD5SUMS", 64, blake2bOf(32, {A::kSha256, A::kSha3_256, A::kBlake3})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + ", " + std::to_string(c.digits) + " digits");
+    const LineRules rules{.name = listNameHints(c.list)};
+    ChecksumEntry entry;
+    ASSERT_EQ(parseChecksumLine(std::string(c.digits, 'a') + "  f", rules, &entry), Kind::kEntry);
+    EXPECT_EQ(entry.candidates, c.candidates);
+    EXPECT_EQ(entry.digest.size(), c.digits / 2);
+  }
+
+  // A list named for an algorithm not here: its lines of that algorithm's length are lines the
+  // program cannot check, not entries of another algorithm of the length.
+  for (const auto& [list, algorithm, digits] : {std::tuple{"SHA224SUMS", "SHA224", 56},
+                                                {"x.sha224", "SHA224", 56},
+                                                {"x.xxh", "XXH64", 16},
+                                                {"x.XXH64", "XXH64", 16},
+                                                {"x.sm3", "SM3", 64}}) {
+    SCOPED_TRACE(list);
+    const LineRules rules{.name = listNameHints(list)};
+    ChecksumEntry entry;
+    EXPECT_EQ(
+        parseChecksumLine(std::string(static_cast<size_t>(digits), 'a') + "  f", rules, &entry),
+        Kind::kUnsupported);
+    EXPECT_EQ(entry.unsupportedAlgorithm, algorithm);
+  }
+}
+
 TEST(ChecksumListTest, NamesThatLookLikeLists) {
-  for (const char* name : {"x.md5", "X.MD5", "a.b.sha1", "SHA256SUMS", "MD5SUMS", "f.Sha256",
-                           "f.sha512", "disc.SFV", "/some/folder/SHA512SUMS"}) {
+  for (const char* name :
+       {"x.md5", "X.MD5", "a.b.sha1", "SHA256SUMS", "MD5SUMS", "f.Sha256", "f.sha512", "disc.SFV",
+        "/some/folder/SHA512SUMS", "B2SUMS", "x.b2", "x.blake3", "x.B3", "x.sha3-256", "x.sha384",
+        "x.xxh128", "x.xxh3", "x.sha224", "b2sums"}) {
     EXPECT_TRUE(looksLikeChecksumList(name)) << name;
   }
   for (const char* name : {"x.md", "md5", "sums", "x.sha", "x.sfv.txt", "x.crc", "albums", ""}) {

@@ -285,6 +285,142 @@ TEST_F(CliCheckTest, ListsWrittenByTheRealTools) {
   }
 }
 
+// The lists of the newer algorithms as their tools write them, in files named "listN" that say
+// nothing: the tag decides, or the first entry that matches one of the candidates of its length
+// settles the list's algorithm. An intact file never comes out 不一致 for the choice.
+TEST_F(CliCheckTest, ListsOfTheNewerAlgorithmsWrittenByTheirTools) {
+  for (const char* tool : {"b3sum", "b2sum", "xxhsum", "rhash", "openssl"}) {
+    ASSERT_EQ(test::runCommand("bash", {"-c", std::string("command -v ") + tool}).exitCode, 0)
+        << tool << " is not installed (scripts/deps.sh installs it)";
+  }
+  const std::vector<std::string> plain = {"a b.txt", "\xE4\xB8\xAD\xE6\x96\x87\xE5\x90\x8D.txt",
+                                          "changed.txt", "gone.txt"};
+  const std::vector<std::string> backslash = {"back\\slash"};
+  const std::vector<std::string> lineFeed = {"new\nline"};
+  for (const auto& names : {plain, backslash, lineFeed}) {
+    for (const std::string& n : names) put(n, "content of " + n);
+  }
+  const struct {
+    const char* tool;
+    bool backslash;  // the tool lists a name with a backslash so that it reads back
+    bool lineFeed;   // the tool escapes a line feed
+  } tools[] = {
+      {"b3sum", true, true},
+      {"b2sum", true, true},
+      {"b2sum -l 256", true, true},  // 64 digits: SHA-256, SHA3-256, BLAKE3 share the length
+      {"b2sum -l 160", true, true},  // 40 digits: SHA-1's
+      {"cksum -a blake2b -l 384", true, true},
+      {"sha384sum", true, true},
+      {"xxhsum -H2", true, false},  // 32 digits: MD5's
+      {"xxhsum -H3", true, false},
+      {"openssl dgst -r -sha3-256", true, true},
+      {"openssl dgst -sha3-512", true, false},
+      {"openssl dgst -blake2b512", true, false},
+      {"rhash --sha3-384", false, false},  // rhash takes a backslash for a folder separator
+      {"rhash --bsd --sha3-224 --sha3-256", false, false},
+  };
+  std::vector<std::string> lists;
+  for (const auto& t : tools) {
+    std::vector<std::string> args = {
+        "-c", std::string("cd \"$0\" && ") + t.tool + " -- \"$@\" 2>/dev/null", data};
+    for (const std::string& n : plain) args.push_back(n);
+    if (t.backslash) args.insert(args.end(), backslash.begin(), backslash.end());
+    if (t.lineFeed) args.insert(args.end(), lineFeed.begin(), lineFeed.end());
+    const auto made = test::runCommand("bash", args);
+    ASSERT_EQ(made.exitCode, 0) << t.tool;
+    lists.push_back(listAt("list" + std::to_string(lists.size()), made.out));
+  }
+  put("changed.txt", "changed");
+  ASSERT_EQ(std::remove((data + "/gone.txt").c_str()), 0);
+
+  for (size_t i = 0; i < lists.size(); ++i) {
+    SCOPED_TRACE(tools[i].tool);
+    // rhash's SHA3-224 lines are of an algorithm not here: they get no result, and a message.
+    const bool unsupportedToo = std::string(tools[i].tool).find("--sha3-224") != std::string::npos;
+    std::vector<Line> want;
+    for (const std::string& n : plain) {
+      const char* result = n == "changed.txt" ? "不一致" : n == "gone.txt" ? "文件不存在" : "一致";
+      want.push_back({n, result});
+    }
+    if (tools[i].backslash) {
+      const bool escaped =
+          tools[i].lineFeed && std::string(tools[i].tool).find("openssl") == std::string::npos;
+      want.push_back({escaped ? "back\\\\slash" : "back\\slash", "一致"});
+    }
+    if (tools[i].lineFeed) want.push_back({"new\\nline", "一致"});
+    const auto r = check({lists[i]});
+    EXPECT_EQ(r.out, outputOf(want));
+    if (unsupportedToo) {
+      EXPECT_EQ(r.exitCode, 2);
+      EXPECT_NE(err().find("have checksums of SHA3-224, an algorithm this program does not "
+                           "support"),
+                std::string::npos)
+          << err();
+    } else {
+      EXPECT_EQ(r.exitCode, 1);
+    }
+  }
+
+  // 50 digits, a length only BLAKE2b has (b2sum -l 200): read as BLAKE2b when the list's name
+  // says so; otherwise a line of a length no algorithm here has.
+  const auto made =
+      test::runCommand("bash", {"-c", "cd \"$0\" && b2sum -l 200 -- \"$1\"", data, plain[0]});
+  ASSERT_EQ(made.exitCode, 0);
+  EXPECT_EQ(check({listAt("x.b2", made.out)}).out, outputOf({{plain[0], "一致"}}));
+  EXPECT_EQ(check({listAt("x.txt", made.out)}).exitCode, 2);
+}
+
+// A first entry that matches none of the candidates of its length is 不一致 and settles nothing;
+// the next that matches one settles the list.
+TEST_F(CliCheckTest, TheFirstMatchingEntrySettlesASharedLength) {
+  const std::string sha3 = test::digestText(DigestAlgorithm::kSha3_256, "one");
+  put("one", "one");
+  put("two", "two");
+  put("three", "three");
+  const Text list =
+      listAt("checksums.txt",
+             test::digestText(DigestAlgorithm::kSha3_256, "not two") + "  two\n" + sha3 +
+                 "  one\n" + test::digestText(DigestAlgorithm::kSha3_256, "three") + "  three\n" +
+                 test::digestText(DigestAlgorithm::kBlake3, "one") + "  one\n");
+  const auto r = check({list});
+  // BLAKE3's line is read as SHA3-256 once the list has settled on it: the one honest 不一致
+  // a list of mixed algorithms of one length gives.
+  EXPECT_EQ(r.out,
+            outputOf({{"two", "不一致"}, {"one", "一致"}, {"three", "一致"}, {"one", "不一致"}}));
+  EXPECT_EQ(r.exitCode, 1);
+}
+
+// Lists of algorithms not here say so in one line, with status 2, never 不一致 nor "no checksum
+// lines".
+TEST_F(CliCheckTest, ListsOfAlgorithmsNotHereSaySo) {
+  put("a", "abc");
+  const std::string sha224abc = "23097d223405d8228642a477bda255b32aadbce4bda0b3f7e36c9da7";
+  const struct {
+    const char* list;
+    std::string content;
+    const char* message;
+  } cases[] = {
+      {"SHA224SUMS", sha224abc + "  a\n",
+       "1 line has a checksum of SHA224, an algorithm this program does not support"},
+      {"list.txt", sha224abc + "  a\n" + sha224abc + "  a\n",
+       "2 lines have checksums of a length no algorithm here has"},
+      {"sums.txt", "SM3(a)= " + std::string(64, 'a') + "\n",
+       "1 line has a checksum of SM3, an algorithm this program does not support"},
+      {"x.xxh", "44bc2cf5ad770999  a\n",
+       "1 line has a checksum of XXH64, an algorithm this program does not support"},
+      {"x.txt", "XXH64 (a) = 44bc2cf5ad770999\nXXH32 (a) = 32d153ff\n",
+       "2 lines have checksums of XXH64, an algorithm this program does not support"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    const auto r = check({listAt(c.list, c.content)});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(err(),
+              "sumwarden-cli: " + data + pathSeparator() + c.list + ": " + c.message + kLineEnd);
+  }
+}
+
 // A list of 100,000 lines is read entry by entry: the peak memory of the run grows by about
 // the list's size, not by what its entries and results would take if they were kept.
 TEST_F(CliCheckTest, AListOf100000LinesNeedsAboutItsOwnSizeOfMemory) {

@@ -105,6 +105,42 @@ TEST_F(CliTest, Sha256AndSha512OptionsAddTheirLinesAfterCrc32) {
                        "\r\n");
 }
 
+// Each newer algorithm's option adds its line after the first five's, in the order of the rows
+// whatever the order of the options; --lowercase applies to them too.
+TEST_F(CliTest, NewerAlgorithmsOptionsAddTheirLinesAfterTheOthers) {
+  const Text path = dir.write("a.txt", "123456789");
+  const auto r = cli({"--no-time", "--no-md5", "--no-sha1", "--no-crc32", "--lowercase", "--xxh128",
+                      "--xxh3", "--blake3", "--blake2b", "--sha3-512", "--sha3-384", "--sha3-256",
+                      "--sha384", "--sha256", path});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(
+      r.out,
+      u("文件名：a.txt\r\n") + u("文件路径：") + path + "\r\n" + u("文件尺寸：9字节\r\n") +
+          u("SHA256：15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225\r\n") +
+          u("SHA384：eb455d56d2c1a69de64e832011f3393d45f3fa31d6842f21af92d2fe469c499da5e3179847334a"
+            "1"
+            "8479c8d1dedea1be3\r\n") +
+          u("SHA3-256：87cd084d190e436f147322b90e7384f6a8e0676c99d21ef519ea718e51d45f9c\r\n") +
+          u("SHA3-"
+            "384：8b90ede4d095409f1a12492c2520599683a9478dc70b7566d23b3e41ece8538c6cde92382a5e3"
+            "8786490375c54672abf\r\n") +
+          u("SHA3-"
+            "512：e1e44d20556e97a180b6dd3ed7ae5c465cafd553fa8747dca038fb95635b77a37318f7ddf7aec"
+            "1f6c3c14bb160ba2497007decf38dd361cab199e3b8c8fe1f5c\r\n") +
+          u("BLAKE2b：f5ab8bafa6f2f72b431188ac38ae2de7bb618fb3d38b6cbf639defcdd5e10a86b22fccff571da"
+            "37"
+            "e42b23b80b657ee4d936478f582280a87d6dbb1da73f5c47d\r\n") +
+          u("BLAKE3：b7d65b48420d1033cb2595293263b6f72eabee20d55e699d0df1973b3c9deed1\r\n") +
+          u("XXH3：72dcb18b67a17dff\r\n") + u("XXH128：33119477ede5dcd5e9716427681d5860\r\n") +
+          "\r\n");
+  // The usage names every option and list format.
+  const auto help = cli({"--help"});
+  for (const char* option : {"--sha384", "--sha3-256", "--blake2b", "--blake3", "--xxh3",
+                             "--xxh128", "b3sum", "b2sum", "xxh128sum", "sha3-512sum"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+}
+
 TEST_F(CliTest, UsageErrors) {
   const struct {
     std::vector<std::string> args;
@@ -114,7 +150,7 @@ TEST_F(CliTest, UsageErrors) {
                {{"--no-md5"}, 2},
                {{"--"}, 2},
                {{"--help"}, 0},
-               {{"--format=sha384sum", "x"}, 2},
+               {{"--format=sha224sum", "x"}, 2},
                {{"--format=md5sum", "--no-md5", "x"}, 2},
                {{"--format=sfv"}, 2}};
   for (const auto& c : cases) {
@@ -316,19 +352,34 @@ TEST_F(CliTest, ListsRoundTripThroughTheRealTools) {
           test::writeFile(folder + "/" + n, n == "empty" ? "" : test::patternBytes(5000, ++seed)));
     }
   }
+  // Which of the odd names a tool lists so that they read back: both, escaped as coreutils does;
+  // the backslash alone, as xxhsum writes names as they are; neither (rhash takes a backslash
+  // for a folder separator and writes a line feed as it is; SFV has no escapes).
+  enum OddNames { kEscaped, kBackslash, kNeither };
   const struct {
     const char* format;
     const char* tool;
-    bool escapes;
+    OddNames odd;
   } cases[] = {
-      {"md5sum", "md5sum", true},       {"sha1sum", "sha1sum", true},
-      {"sha256sum", "sha256sum", true}, {"sha512sum", "sha512sum", true},
-      {"sfv", "rhash --sfv", false},
+      {"md5sum", "md5sum", kEscaped},
+      {"sha1sum", "sha1sum", kEscaped},
+      {"sha256sum", "sha256sum", kEscaped},
+      {"sha512sum", "sha512sum", kEscaped},
+      {"sfv", "rhash --sfv", kNeither},
+      {"sha384sum", "sha384sum", kEscaped},
+      {"b2sum", "b2sum", kEscaped},
+      {"b3sum", "b3sum", kEscaped},
+      {"xxh128sum", "xxhsum -H2", kBackslash},
+      {"xxh3sum", "xxhsum -H3", kBackslash},
+      {"sha3-256sum", "rhash --sha3-256", kNeither},
+      {"sha3-384sum", "rhash --sha3-384", kNeither},
+      {"sha3-512sum", "rhash --sha3-512", kNeither},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
     std::vector<std::string> names = plain;
-    if (c.escapes) names.insert(names.end(), escaped.begin(), escaped.end());
+    if (c.odd == kEscaped) names.insert(names.end(), escaped.begin(), escaped.end());
+    if (c.odd == kBackslash) names.push_back(escaped[0]);
     std::vector<std::string> args = {std::string("--format=") + c.format};
     args.insert(args.end(), names.begin(), names.end());
     const auto ours = cliIn(folder, args);
@@ -342,7 +393,7 @@ TEST_F(CliTest, ListsRoundTripThroughTheRealTools) {
                         R"( -c "$2" >/dev/null && shift 2 && )" + c.tool + R"( "$@")",
                     toolArgs);
     EXPECT_EQ(check.exitCode, 0) << test::readFile(errFile());
-    if (c.escapes) {
+    if (std::string(c.format) != "sfv") {
       EXPECT_EQ(ours.out, check.out);
     } else {  // rhash's SFV: its own comment lines, then the same lines
       EXPECT_EQ(ours.out.substr(ours.out.find('\n') + 1),

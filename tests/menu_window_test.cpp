@@ -21,6 +21,7 @@
 #include "tests/test_support.h"
 #include "tests/window_fixture.h"
 #include "ui/checksum_dialog.h"
+#include "ui/save_dialog.h"
 #include "ui/wide_text.h"
 
 namespace sw {
@@ -28,15 +29,26 @@ namespace {
 
 class MenuTest : public WindowTest {
  protected:
-  // The system menu's item of that text (UTF-8); 0 when there is none.
+  // The system menu's item of that text (UTF-8), there or in its submenu 更多校验算法; 0 when
+  // there is none.
   UINT command(std::string_view text) {
     const HMENU menu = GetSystemMenu(window->hwnd(), FALSE);
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-      char item[128] = {};
-      GetMenuStringA(menu, static_cast<UINT>(i), item, sizeof item, MF_BYPOSITION);
-      if (Text(item) == u(text)) return GetMenuItemID(menu, i);
+    for (const HMENU in : {menu, moreMenu()}) {
+      for (int i = 0; in != nullptr && i < GetMenuItemCount(in); ++i) {
+        char item[128] = {};
+        GetMenuStringA(in, static_cast<UINT>(i), item, sizeof item, MF_BYPOSITION);
+        if (Text(item) == u(text)) return GetMenuItemID(in, i);
+      }
     }
     return 0;
+  }
+  // The submenu of the newer algorithms' items; null when there is none.
+  HMENU moreMenu() {
+    const HMENU menu = GetSystemMenu(window->hwnd(), FALSE);
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      if (const HMENU sub = GetSubMenu(menu, i)) return sub;
+    }
+    return nullptr;
   }
   void choose(std::string_view text) {
     const UINT id = command(text);
@@ -100,6 +112,7 @@ TEST_F(MenuTest, ItemsFollowTheVerifyItemAndStartClear) {
                                   "",
                                   "SHA256",
                                   "SHA512",
+                                  u("更多校验算法(&A)"),
                                   u("数字签名"),
                                   u("展开文件夹")};
   ASSERT_GE(texts.size(), ours.size());
@@ -113,6 +126,84 @@ TEST_F(MenuTest, ItemsFollowTheVerifyItemAndStartClear) {
     EXPECT_FALSE(window->menuOptionChecked(box));
   }
   EXPECT_FALSE(window->expandsFolders());
+
+  // The submenu: an item for each newer algorithm, in the order of the report's lines, all
+  // clear.
+  const HMENU more = moreMenu();
+  ASSERT_NE(more, nullptr);
+  std::vector<Text> newer;
+  for (int i = 0; i < GetMenuItemCount(more); ++i) {
+    char item[128] = {};
+    GetMenuStringA(more, static_cast<UINT>(i), item, sizeof item, MF_BYPOSITION);
+    newer.push_back(item);
+    EXPECT_FALSE(checkedInMenu(item)) << item;
+  }
+  EXPECT_EQ(newer, (std::vector<Text>{"SHA384", "SHA3-256", "SHA3-384", "SHA3-512", "BLAKE2b",
+                                      "BLAKE3", "XXH3", "XXH128"}));
+}
+
+// The submenu's items add their lines after SHA512's, in upper case as the others; a 16-digit
+// XXH3 pasted in lower case is found by 比对校验值 on its line.
+TEST_F(MenuTest, TheSubmenusItemsAddTheirLinesAndTheCompareFindsThem) {
+  const Text a = digitsFile("a.txt");
+  const Text block = digitsBlock(a);
+  const Text withoutEnd = block.substr(0, block.size() - 2);
+  choose("XXH3");
+  choose("BLAKE3");
+  choose("SHA512");
+  EXPECT_TRUE(checkedInMenu("BLAKE3"));
+  EXPECT_TRUE(window->menuOptionChecked(digestBox(DigestAlgorithm::kXxh3)));
+  runOver({a});
+  const auto line = [](const char* label, DigestAlgorithm algorithm) {
+    return u(label) + asciiUpper(test::digestText(algorithm, "123456789"), CharRule::kSingleByte) +
+           "\r\n";
+  };
+  EXPECT_EQ(report(), withoutEnd + line("SHA512：", DigestAlgorithm::kSha512) +
+                          line("BLAKE3：", DigestAlgorithm::kBlake3) +
+                          line("XXH3：", DigestAlgorithm::kXxh3) + "\r\n");
+
+  const std::string xxh3 = test::digestText(DigestAlgorithm::kXxh3, "123456789");
+  ASSERT_EQ(xxh3.size(), 16u);
+  putOnClipboard(wideOf(xxh3));
+  messages.clear();
+  checksumAnswer = [](const std::wstring& initial) { return initial; };
+  choose("比对校验值(&C)...");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, u("一致：a.txt 的 XXH3"));
+  const LRESULT xxh3Line = 7 + 2;  // after the block's seven lines, SHA512's and BLAKE3's
+  EXPECT_EQ(selection(), lineRange(xxh3Line));
+
+  choose("XXH3");
+  EXPECT_FALSE(checkedInMenu("XXH3"));
+}
+
+// The list dialog offers a type for every list format; a list of a newer algorithm written from
+// the last run is what its tool writes (b3sum's lines, xxhsum -H3's tags), its name deciding.
+TEST_F(MenuTest, ListsOfTheNewerAlgorithms) {
+  const std::string types = listSaveTypes();
+  for (const ListFormat format : listFormats()) {
+    const DigestRow& row = digestRow(format.algorithm);
+    EXPECT_NE(types.find(std::string(row.listType) + " (*." + row.listExtension + ")|*." +
+                         row.listExtension),
+              std::string::npos)
+        << row.name;
+  }
+  EXPECT_NE(types.find("BLAKE3 (*.b3)|*.b3"), std::string::npos);
+  EXPECT_NE(types.find("XXH128 (*.xxh128)|*.xxh128"), std::string::npos);
+
+  const Text a = dir.write("a.txt", "abc");
+  runOver({a});
+  listSaveAs = dir.text("B3SUMS");
+  choose("生成校验和文件(&G)...");
+  waitForWorker();
+  EXPECT_EQ(test::readFile(listSaveAs),
+            test::digestText(DigestAlgorithm::kBlake3, "abc") + "  a.txt\r\n");
+  listSaveAs = dir.text("run.xxh3");
+  choose("生成校验和文件(&G)...");
+  waitForWorker();
+  EXPECT_EQ(test::readFile(listSaveAs),
+            "XXH3 (a.txt) = " + test::digestText(DigestAlgorithm::kXxh3, "abc") + "\r\n");
+  EXPECT_TRUE(messages.empty());
 }
 
 // 数字签名 adds a program's signature lines after the digest lines, and none for a file that is

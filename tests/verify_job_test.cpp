@@ -267,14 +267,21 @@ TEST_F(VerifyJobTest, OperationsOfOneEntryInOrder) {
   // The signature lines' box, after the room kept for the digest lines' boxes.
   const std::string signature = "ask " + std::to_string(static_cast<int>(OptionBox::kSignature));
   const std::vector<std::string> entry(window.ops.begin() + 6, window.ops.end() - 6);
-  EXPECT_EQ(entry, (std::vector<std::string>{
-                       "append",  "append",    "append", "append", "ask 2",  "append",  // name..time
-                       "ask 3",   "ask 4",     "ask 5",  "ask 7",  "ask 8",  signature,
-                       "timer 50",  // pass start
-                       "timer 0", "bar 1 100", "ask 3",  "ask 4",  "ask 5",  "ask 7",
-                       "ask 8",  // pass end
-                       "ask 6",   "ask 3",     "append", "ask 4",  "append", "ask 5",
-                       "append",  "ask 7",     "ask 8",  signature, "append"}));
+  // The digest boxes: 3 to 5, then one after 大写 (6) for each line that starts off, SHA256's
+  // and SHA512's first and the newer algorithms' after them (7 to 16).
+  std::vector<std::string> boxes = {"ask 3", "ask 4", "ask 5"};
+  for (int box = 7; box <= 16; ++box) boxes.push_back("ask " + std::to_string(box));
+  std::vector<std::string> want = {"append", "append", "append", "append", "ask 2", "append"};
+  want.insert(want.end(), boxes.begin(), boxes.end());  // pass start
+  want.push_back(signature);
+  want.insert(want.end(), {"timer 50", "timer 0", "bar 1 100"});
+  want.insert(want.end(), boxes.begin(), boxes.end());  // pass end
+  // The version lines are off; MD5, SHA1 and CRC32 checked and written, the others clear.
+  want.insert(want.end(), {"ask 6", "ask 3", "append", "ask 4", "append", "ask 5", "append"});
+  want.insert(want.end(), boxes.begin() + 3, boxes.end());
+  want.push_back(signature);
+  want.push_back("append");  // the empty line
+  EXPECT_EQ(entry, want);
 }
 
 // The lines of SHA-256 and SHA-512 come after the CRC-32 line when their boxes are checked, and
@@ -312,6 +319,33 @@ TEST_F(VerifyJobTest, Sha256AndSha512Lines) {
     runVerifyJob(j, w, stop);
     EXPECT_EQ(w.report, head + c.tail + "\r\n") << c.name;
   }
+}
+
+// The newer algorithms' lines come after SHA512's, in the order of the rows, each when its box is
+// checked, and follow the upper-case box as the others do; a row without a line adds none.
+TEST_F(VerifyJobTest, NewerAlgorithmsLinesAfterTheOthers) {
+  const Text path = digitsFile();
+  const Text head =
+      u("文件名：a.txt\r\n") + u("文件路径：") + path + "\r\n" + u("文件尺寸：9字节\r\n");
+  FakeWindow w;
+  w.boxes = {false, false, false, false, true, false};
+  for (DigestAlgorithm a :
+       {DigestAlgorithm::kSha512, DigestAlgorithm::kSha3_256, DigestAlgorithm::kBlake3,
+        DigestAlgorithm::kXxh3, DigestAlgorithm::kXxh128}) {
+    w.set(digestBox(a), true);
+  }
+  VerifyJob j;
+  j.fileList = {path};
+  runVerifyJob(j, w, stop);
+  EXPECT_EQ(
+      w.report,
+      head + u("CRC32：CBF43926\r\n") +
+          u("SHA512：d9e6762dd1c8eaf6d61b3c6192fc408d4d6d5f1176d0c29169bc24e71c3f274ad27fcd58"
+            "11b313d681f7e55ec02d73d499c95455b6b5bb503acf574fba8ffe85\r\n") +
+          u("SHA3-256：87cd084d190e436f147322b90e7384f6a8e0676c99d21ef519ea718e51d45f9c\r\n") +
+          u("BLAKE3：b7d65b48420d1033cb2595293263b6f72eabee20d55e699d0df1973b3c9deed1\r\n") +
+          u("XXH3：72dcb18b67a17dff\r\n") + u("XXH128：33119477ede5dcd5e9716427681d5860\r\n") +
+          "\r\n");
 }
 
 // A box changed during a pass never gives the digest of part of a file: a digest set up at the

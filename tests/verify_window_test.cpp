@@ -193,6 +193,30 @@ TEST_F(VerifyWindowTest, ACheckShowsColouredRowsTheSummaryAndCopiesTheLines) {
 // The copied lines are what sumwarden-cli --check prints for the same list, and the caption's
 // counts are its summary: lists in each encoding and form, names below the list's folder with
 // either separator, lines that are no checksum lines, a folder listed as a file.
+// Lists of the newer algorithms: a B2SUMS as b2sum writes it, and an untagged list of 64 digits
+// named checksums.txt whose first entry settles SHA3-256 among the algorithms of that length.
+TEST_F(VerifyWindowTest, ListsOfTheNewerAlgorithms) {
+  dir.write("a.txt", "abc");
+  dir.write("b.txt", "123456789");
+  const Text b2sums =
+      dir.write("B2SUMS", test::digestText(DigestAlgorithm::kBlake2b, "abc") + "  a.txt\n" +
+                              test::digestText(DigestAlgorithm::kBlake2b, "abd") + "  b.txt\n");
+  VerifyWindow* w = openList(b2sums);
+  ASSERT_NE(w, nullptr);
+  waitForEnd(w);
+  EXPECT_EQ(rowsOf(*w),
+            (std::vector<Row>{{L"a.txt", L"BLAKE2b", L"一致"}, {L"b.txt", L"BLAKE2b", L"不一致"}}));
+  const Text sha3 = dir.write(
+      "checksums.txt", test::digestText(DigestAlgorithm::kSha3_256, "abc") + "  a.txt\n" +
+                           test::digestText(DigestAlgorithm::kSha3_256, "123456789") + "  b.txt\n");
+  w = openList(sha3);
+  ASSERT_NE(w, nullptr);
+  waitForEnd(w);
+  EXPECT_EQ(rowsOf(*w),
+            (std::vector<Row>{{L"a.txt", L"SHA3-256", L"一致"}, {L"b.txt", L"SHA3-256", L"一致"}}));
+  EXPECT_EQ(captionOf(w), u("校验结果 - 一致2个，不一致0个，文件不存在0个，无法读取0个"));
+}
+
 TEST_F(VerifyWindowTest, TheCopiedLinesAreTheConsolesForTheSameList) {
   const std::string zhongwen = "\xE4\xB8\xAD\xE6\x96\x87.txt";  // 中文.txt
   const std::string gbkName = "\xB1\xED\xB8\xF1.txt";           // 表格.txt in GBK
@@ -333,6 +357,8 @@ TEST_F(VerifyWindowTest, AListThatCannotBeCheckedSaysWhy) {
       {"missing list", dir.text("NOSUMS"), "无法读取校验和文件 - NOSUMS"},
       {"no checksum line", dir.write("empty.md5", "# nothing here\nhello\n"),
        "没有校验和行 - empty.md5"},
+      {"lines of an algorithm not here", dir.write("SHA224SUMS", std::string(56, 'a') + "  x\n"),
+       "不支持的校验算法 - SHA224SUMS"},
   };
   for (const auto& c : kCases) {
     messages.clear();

@@ -615,8 +615,11 @@ TEST_F(WindowTest, ANameWithoutAShortFormIsStillRead) {
   for (size_t i = 0; i < std::size(ways); ++i) {
     click(kClearButton);
     ways[i]();
-    ASSERT_TRUE(
-        pumpUntil([&] { return window->worker().waitForEnd(std::chrono::milliseconds(0)); }));
+    // A start's paths wait a moment for others that may be handed on: the run has ended once the
+    // report holds its block and the worker is done.
+    ASSERT_TRUE(pumpUntil([&] {
+      return !report().empty() && window->worker().waitForEnd(std::chrono::milliseconds(0));
+    }));
     pumpFor(20);
     EXPECT_EQ(withoutTime(report()), expected) << "way " << i << ": " << toUtf8(report());
   }

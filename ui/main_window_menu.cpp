@@ -25,6 +25,9 @@ constexpr UINT kExpandFoldersCommand = 0x0A60;
 // The items of the digest lines that start off: 0x0B00, 0x0B10, ... in the order of the rows.
 constexpr UINT kFirstDigestCommand = 0x0B00;
 constexpr UINT kCommandStep = 0x10;
+// The last algorithm whose item stands in the system menu itself; those after it are in the
+// submenu 更多校验算法.
+constexpr DigestAlgorithm kLastItemOfItsOwn = DigestAlgorithm::kSha512;
 
 UINT digestCommand(DigestAlgorithm algorithm) {
   return kFirstDigestCommand +
@@ -73,11 +76,17 @@ void MainWindow::addMenuItems() {
   AppendMenuA(menu, MF_STRING, kCompareCommand, fromUtf8("比对校验值(&C)...").c_str());
   AppendMenuA(menu, MF_STRING, kWriteListCommand, fromUtf8("生成校验和文件(&G)...").c_str());
   AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  // SHA256 and SHA512 keep their places; the newer algorithms' items go into a submenu, whose
+  // items CheckMenuItem finds by their commands as it finds the others.
+  const HMENU more = CreatePopupMenu();
   for (const DigestRow& row : digestRows()) {
-    if (lineStartsOff(row.algorithm)) {
-      AppendMenuA(menu, MF_STRING | MF_UNCHECKED, digestCommand(row.algorithm), row.name);
-    }
+    if (!lineStartsOff(row.algorithm)) continue;
+    const bool newer = static_cast<int>(row.algorithm) > static_cast<int>(kLastItemOfItsOwn);
+    AppendMenuA(newer ? more : menu, MF_STRING | MF_UNCHECKED, digestCommand(row.algorithm),
+                row.name);
   }
+  AppendMenuA(menu, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(more),
+              fromUtf8("更多校验算法(&A)").c_str());
   AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kSignatureCommand,
               fromUtf8(kSignatureLines.name).c_str());
   AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kExpandFoldersCommand,

@@ -11,10 +11,9 @@
 #include "platform/code_page.h"
 
 namespace sw {
-namespace {
+namespace {}  // namespace
 
-// The dialog's types, one for each of listFormats(): "MD5 (*.md5)|*.md5|...".
-std::string listTypes() {
+std::string listSaveTypes() {
   std::string types;
   for (const ListFormat format : listFormats()) {
     const DigestRow& row = digestRow(format.algorithm);
@@ -24,6 +23,8 @@ std::string listTypes() {
   }
   return types;
 }
+
+namespace {
 
 // The place of format among the dialog's types, from 0.
 size_t typeIndex(ListFormat format) {
@@ -56,7 +57,7 @@ bool chooseReportFile(HWND owner, Text& fileName) {
 bool chooseListFile(HWND owner, Text& fileName, ListFormat& format) {
   Bytes file(32768, 0);
   std::memcpy(file.data(), fileName.data(), std::min(fileName.size(), file.size() - 1));
-  const Bytes filter = dialogFilterList(listTypes());
+  const Bytes filter = dialogFilterList(listSaveTypes());
   const Text title = fromUtf8("生成校验和文件");
   const std::span<const ListFormat> formats = listFormats();
   const size_t type = typeIndex(format) < formats.size() ? typeIndex(format) : 0;

@@ -18,4 +18,8 @@ bool chooseReportFile(HWND owner, Text& fileName);
 // with fileName then holding the full path chosen and format the type selected last.
 bool chooseListFile(HWND owner, Text& fileName, ListFormat& format);
 
+// The list dialog's types, one for each of listFormats() in its order, as a filter list joined
+// by "|": "MD5 (*.md5)|*.md5|SHA1 (*.sha1)|*.sha1|...".
+std::string listSaveTypes();
+
 }  // namespace sw

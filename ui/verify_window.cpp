@@ -261,6 +261,10 @@ void VerifyWindow::finish(const ListCheckEnd& end) {
                       systemErrorText(end.readError),
                   title, MB_OK | MB_ICONERROR);
     }
+  } else if (end.check.unsupportedLines > 0 && results_->size() == 0) {
+    endState(State::kFailed);
+    setCaption("不支持的校验算法 - ", list_.fileName);
+    if (messageBox_) messageBox_(hwnd_, unsupportedText(end.check), title, MB_OK | MB_ICONWARNING);
   } else if (results_->size() == 0) {
     endState(State::kFailed);
     setCaption("没有校验和行 - ", list_.fileName);
@@ -272,7 +276,21 @@ void VerifyWindow::finish(const ListCheckEnd& end) {
     endState(State::kDone);
     SendMessageW(control(kListBar), PBM_SETPOS, 100, 0);
     setCaption("校验结果 - ", wideFromAnsi(checkSummary(results_->counts())));
+    if (end.check.unsupportedLines > 0 && messageBox_) {
+      messageBox_(hwnd_, unsupportedText(end.check), title, MB_OK | MB_ICONWARNING);
+    }
   }
+}
+
+// "这个文件中有N行是本程序不支持的算法（SM3）的校验值：" and the list's path.
+Text VerifyWindow::unsupportedText(const ListCheck& check) const {
+  Text text = fromUtf8("这个文件中有") +
+              integerToText(static_cast<int64_t>(check.unsupportedLines)) +
+              fromUtf8("行是本程序不支持的算法");
+  if (!check.unsupportedAlgorithm.empty()) {
+    text += fromUtf8("（") + check.unsupportedAlgorithm + fromUtf8("）");
+  }
+  return text + fromUtf8("的校验值：\r\n") + list_.path;
 }
 
 void VerifyWindow::stop() {

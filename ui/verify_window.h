@@ -91,6 +91,8 @@ class VerifyWindow {
   void onDpiChanged(UINT dpi, const RECT& suggested);
   void takeResults();
   void finish(const ListCheckEnd& end);
+  // The message on lines of algorithms this program does not have, in the code page.
+  Text unsupportedText(const ListCheck& check) const;
   void filesDropped(const Text& eventText, const std::vector<std::string>& utf8Paths);
   void setCaption(std::string_view utf8Prefix, const std::wstring& rest);
   void endState(State state);

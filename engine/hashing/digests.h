@@ -21,9 +21,26 @@
 
 namespace sw {
 
-// The order of the values is the order of the report's digest lines.
-enum class DigestAlgorithm : uint8_t { kMd5, kSha1, kCrc32, kSha256, kSha512 };
-inline constexpr size_t kDigestAlgorithmCount = 5;
+// The order of the values is the order of the report's digest lines: the lines of the first
+// five, then those of the newer algorithms. kBlake2bOther has no line: it is BLAKE2b of a length
+// a list names (b2sum -l N), checked but never reported.
+enum class DigestAlgorithm : uint8_t {
+  kMd5,
+  kSha1,
+  kCrc32,
+  kSha256,
+  kSha512,
+  kSha384,
+  kSha3_256,
+  kSha3_384,
+  kSha3_512,
+  kBlake2b,
+  kBlake3,
+  kXxh3,
+  kXxh128,
+  kBlake2bOther,
+};
+inline constexpr size_t kDigestAlgorithmCount = 14;
 
 // Where an algorithm's implementation comes from.
 enum class DigestSource : uint8_t {
@@ -42,7 +59,14 @@ enum class DigestTextForm : uint8_t {
 // The line form of a list written with --format (and 生成校验和文件).
 enum class ListForm : uint8_t {
   kSum,  // "hex  name", as md5sum and its family write it; the lists listed first
+  kTag,  // "TAG (name) = hex", BSD style, as xxhsum -H3 writes it
   kSfv,  // "name HEX", the value in upper-case digits, under a ";" comment
+};
+
+// How a list's lines write a name that holds "\", a line feed or a carriage return.
+enum class NameEscapes : uint8_t {
+  kCoreutils,  // on POSIX, the line starts with "\" and the name has "\\", "\n", "\r"
+  kNone,       // as it is (xxhsum); a name with a line break cannot be listed
 };
 
 struct DigestRow {
@@ -76,14 +100,29 @@ struct DigestRow {
   const char* listType;       // the type in the save dialog: "MD5", "SFV"
   const char* listExtension;  // the extension of a list's file name, after its "."
   const char* sumsName;       // a list's whole file name ("MD5SUMS"), "" when there is none
+  NameEscapes nameEscapes = NameEscapes::kCoreutils;
+  // More extensions and whole names that lists of the algorithm have (".blake3", "B3SUMS"),
+  // read but never written; "" for none.
+  std::array<std::string_view, 3> otherListNames{};
+  // For a row whose lists give the length (kBlake2bOther): a new running digest of that many
+  // bytes, 1 to maxLength. Null for a row of one length, whose create gives it.
+  std::unique_ptr<Digest> (*createOfLength)(DigestProviders& providers, size_t bytes) = nullptr;
+  size_t maxLength = 0;
 };
+
+// Whether the row has a line in the report (with a box, a console option and a menu item) and
+// a list format (--format, the save dialog's type, a list extension). kBlake2bOther has
+// neither: it is only read from lists.
+bool hasReportLine(const DigestRow& row);
+bool hasListFormat(const DigestRow& row);
 
 // The row of an algorithm.
 const DigestRow& digestRow(DigestAlgorithm algorithm);
 // All rows, in the order of DigestAlgorithm.
 std::span<const DigestRow> digestRows();
 
-// A set of algorithms, as a pass is asked to compute them.
+// A set of algorithms, as a pass is asked to compute them. With kBlake2bOther it also says the
+// length of that value (otherLength, in bytes).
 class DigestSet {
  public:
   constexpr DigestSet() = default;
@@ -93,6 +132,15 @@ class DigestSet {
   constexpr void add(DigestAlgorithm a) { bits_ |= bit(a); }
   constexpr bool contains(DigestAlgorithm a) const { return (bits_ & bit(a)) != 0; }
   constexpr bool empty() const { return bits_ == 0; }
+  constexpr void remove(DigestAlgorithm a) { bits_ &= ~bit(a); }
+  constexpr void setOtherLength(size_t bytes) { otherLength_ = static_cast<uint8_t>(bytes); }
+  constexpr size_t otherLength() const { return otherLength_; }
+  // How many algorithms the set holds.
+  constexpr int size() const {
+    int n = 0;
+    for (uint32_t b = bits_; b != 0; b &= b - 1) ++n;
+    return n;
+  }
   // The algorithm of the lowest value in the set; only when it is not empty.
   constexpr DigestAlgorithm first() const {
     unsigned k = 0;
@@ -110,7 +158,13 @@ class DigestSet {
   static_assert(kDigestAlgorithmCount <= 32, "a bit of bits_ for each algorithm");
   static constexpr uint32_t bit(DigestAlgorithm a) { return 1u << static_cast<unsigned>(a); }
   uint32_t bits_ = 0;
+  uint8_t otherLength_ = 0;
   bool signatures_ = false;
 };
+
+// A new running digest of the algorithm, for a set that holds it (the set gives the length of
+// kBlake2bOther); null when it cannot be set up.
+std::unique_ptr<Digest> createDigest(const DigestRow& row, DigestProviders& providers,
+                                     const DigestSet& set);
 
 }  // namespace sw

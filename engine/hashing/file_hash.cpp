@@ -66,7 +66,7 @@ class RunningDigests {
   RunningDigests(DigestSet algorithms, DigestProviders& providers) {
     for (const DigestRow& row : digestRows()) {
       if (!algorithms.contains(row.algorithm)) continue;
-      if (std::unique_ptr<Digest> digest = row.create(providers)) {
+      if (std::unique_ptr<Digest> digest = createDigest(row, providers, algorithms)) {
         entries_[count_++] = {&row, std::move(digest), false};
       }
     }

@@ -73,6 +73,8 @@ std::span<const size_t> checksumDigitCounts() {
   return counts;
 }
 
+constexpr size_t kLongestUngrouped = 16;
+
 std::optional<std::string> pastedChecksum(std::string_view text) {
   text = trimmed(text, " \t\r\n");
   if (text.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
@@ -80,7 +82,9 @@ std::optional<std::string> pastedChecksum(std::string_view text) {
 
   // The groups of digits read so far, and the longest run of them that has a checksum's length.
   // A first group of its own length above that of a CRC-32 is the whole checksum: what follows
-  // is a name, even one made of hex digits.
+  // is a name, even one made of hex digits. Values are written in groups only when long: groups
+  // joined count from above 16 digits, so "CBF43926 deadbeef" is a CRC-32 and a name, not an
+  // XXH3.
   std::string digits;
   size_t best = 0;
   size_t at = 0;
@@ -90,7 +94,7 @@ std::optional<std::string> pastedChecksum(std::string_view text) {
     if (!allHexDigits(group) || digits.size() + group.size() > checksumDigitCounts().back()) break;
     const bool first = digits.empty();
     digits += group;
-    if (isChecksumLength(digits.size())) {
+    if (isChecksumLength(digits.size()) && (first || digits.size() > kLongestUngrouped)) {
       best = digits.size();
       if (first && best > checksumDigitCounts().front()) break;
     }

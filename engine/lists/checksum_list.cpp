@@ -1,6 +1,7 @@
 #include "engine/lists/checksum_list.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,13 +21,37 @@ bool isTagChar(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
 }
 
-// The algorithms whose values have this many hex digits, for a line without a tag.
-DigestSet algorithmsOfDigits(size_t digits) {
-  DigestSet candidates;
+// The algorithms a line without a tag may be of: those of the list's name whose values have
+// this many hex digits (BLAKE2b of any length b2sum writes, for a B2SUMS); else every row of that
+// length, with BLAKE2b of the length from 128 bits up, where b2sum -l and a row can meet.
+DigestSet algorithmsOfDigits(size_t digits, const ListNameHints& name) {
+  DigestSet byLength;
   for (const DigestRow& row : digestRows()) {
-    if (row.length * 2 == digits) candidates.add(row.algorithm);
+    if (row.createOfLength == nullptr && row.length * 2 == digits) byLength.add(row.algorithm);
   }
-  return candidates;
+  const size_t bytes = digits / 2;
+  const DigestRow& other = digestRow(DigestAlgorithm::kBlake2bOther);
+  const bool otherFits = digits % 2 == 0 && bytes >= 1 && bytes <= other.maxLength &&
+                         !byLength.contains(DigestAlgorithm::kBlake2b);
+  const auto withOther = [&](DigestSet set) {
+    set.add(DigestAlgorithm::kBlake2bOther);
+    set.setOtherLength(bytes);
+    return set;
+  };
+  if (!name.algorithms.empty()) {
+    DigestSet named;
+    for (const DigestRow& row : digestRows()) {
+      if (byLength.contains(row.algorithm) && name.algorithms.contains(row.algorithm)) {
+        named.add(row.algorithm);
+      }
+    }
+    if (otherFits && name.algorithms.contains(DigestAlgorithm::kBlake2bOther)) {
+      named = withOther(named);
+    }
+    if (!named.empty()) return named;
+  }
+  if (!byLength.empty() && otherFits && bytes >= 16) return withOther(byLength);
+  return byLength;
 }
 
 // The tag in upper case without its "-": the spellings "SHA-256", "sha256" and "Sha-256" are
@@ -39,24 +64,42 @@ Text plainTag(std::string_view tag) {
   return plain;
 }
 
-// The algorithm a tag names: one of the spellings of its row, in any case, with or without "-".
-std::optional<DigestAlgorithm> algorithmOfTag(std::string_view tag) {
+// The algorithms a tag names: one of the spellings of a row, in any case, with or without "-";
+// or "BLAKE2b-N" for another N that b2sum -l takes (a multiple of 8 up to 512), the set then
+// giving the length. Empty for a tag of no algorithm here.
+DigestSet algorithmOfTag(std::string_view tag) {
   const Text plain = plainTag(tag);
   for (const DigestRow& row : digestRows()) {
     for (std::string_view spelling : row.tags) {
-      if (!spelling.empty() && plain == plainTag(spelling)) return row.algorithm;
+      if (!spelling.empty() && plain == plainTag(spelling)) return DigestSet{row.algorithm};
     }
   }
-  return std::nullopt;
+  constexpr std::string_view kBlake2b = "BLAKE2B";
+  const std::string_view bits =
+      std::string_view(plain).substr(std::min(plain.size(), kBlake2b.size()));
+  if (!plain.starts_with(kBlake2b) || bits.empty() || bits.size() > 3 || bits[0] == '0' ||
+      bits.find_first_not_of("0123456789") != std::string_view::npos) {
+    return {};
+  }
+  const size_t n = std::stoul(std::string(bits));
+  if (n % 8 != 0 || n / 8 > digestRow(DigestAlgorithm::kBlake2bOther).maxLength) return {};
+  DigestSet set{DigestAlgorithm::kBlake2bOther};
+  set.setOtherLength(n / 8);
+  return set;
 }
 
-// The hex digits as the algorithm's value. A value written as a number (a CRC-32) has up to its
-// length's digits, as the report writes it without leading zeros; every other value has exactly
-// its length.
-bool decodeDigest(std::string_view hex, DigestAlgorithm algorithm, Bytes* out) {
+// The length of the algorithm's values in a set that holds it.
+size_t lengthIn(DigestAlgorithm algorithm, const DigestSet& set) {
   const DigestRow& row = digestRow(algorithm);
-  if (row.textForm == DigestTextForm::kHex)
-    return hex.size() == row.length * 2 && decodeHex(hex, out);
+  return row.createOfLength != nullptr && set.otherLength() != 0 ? set.otherLength() : row.length;
+}
+
+// The hex digits as a value of length bytes. A value written as a number (a CRC-32) has up to
+// its length's digits, as the report writes it without leading zeros; every other value has
+// exactly its length.
+bool decodeDigest(std::string_view hex, DigestAlgorithm algorithm, size_t length, Bytes* out) {
+  const DigestRow& row = digestRow(algorithm);
+  if (row.textForm == DigestTextForm::kHex) return hex.size() == length * 2 && decodeHex(hex, out);
   out->clear();
   if (hex.empty() || hex.size() > row.length * 2) return false;
   uint64_t n = 0;
@@ -139,25 +182,40 @@ bool splitBsd(std::string_view body, BsdParts* parts) {
   return false;
 }
 
-// [\]HEX  NAME or [\]HEX *NAME, the algorithm from the number of digits. As coreutils reads
-// them, the first blank may be a tab, and a name may follow one blank alone ("HEX NAME",
-// "HEX\tNAME") when it starts with neither a blank nor "*"; not for a CRC-32, which coreutils
-// never writes so and which an SFV line "HEX8 HEX8" would be taken for.
-bool parseMd5sumStyle(std::string_view body, const LineRules& rules, ChecksumEntry* entry) {
+// Fewest digits of a line without a tag taken for a value of an algorithm not supported, when
+// no row has its length: 128 bits, as MD4 and SM3 have.
+constexpr size_t kUnsupportedDigits = 32;
+
+// [\]HEX  NAME or [\]HEX *NAME, the algorithm from the number of digits and the list's name. As
+// coreutils reads them, the first blank may be a tab, and a name may follow one blank alone
+// ("HEX NAME", "HEX\tNAME") when it starts with neither a blank nor "*"; not for a CRC-32, which
+// coreutils never writes so and which an SFV line "HEX8 HEX8" would be taken for.
+LineKind parseMd5sumStyle(std::string_view body, const LineRules& rules, ChecksumEntry* entry) {
   const bool escaped = body.starts_with('\\');
   if (escaped) body.remove_prefix(1);
   const size_t digits = hexDigitRun(body);
-  const DigestSet candidates = algorithmsOfDigits(digits);
-  if (candidates.empty() || body.size() < digits + 2 || !isBlank(body[digits])) return false;
-  size_t nameStart = digits + 2;
-  if (body[digits + 1] != ' ' && body[digits + 1] != '*') {
-    if (candidates.contains(DigestAlgorithm::kCrc32)) return false;
-    nameStart = digits + 1;
+  if (digits == 0 || body.size() < digits + 2 || !isBlank(body[digits])) return LineKind::kOther;
+  const bool oneBlank = body[digits + 1] != ' ' && body[digits + 1] != '*';
+  const size_t nameStart = oneBlank ? digits + 1 : digits + 2;
+  const DigestSet candidates = algorithmsOfDigits(digits, rules.name);
+  if (oneBlank && (candidates.empty() || candidates.contains(DigestAlgorithm::kCrc32))) {
+    return LineKind::kOther;
+  }
+  if (rules.name.unsupported != nullptr && digits == rules.name.unsupportedLength * 2) {
+    entry->unsupportedAlgorithm = rules.name.unsupported;
+    return LineKind::kUnsupported;
+  }
+  if (candidates.empty()) {
+    if (digits % 2 != 0 || digits < kUnsupportedDigits) return LineKind::kOther;
+    entry->unsupportedAlgorithm.clear();
+    return LineKind::kUnsupported;
   }
   entry->candidates = candidates;
   entry->algorithm = candidates.first();
-  return decodeDigest(body.substr(0, digits), entry->algorithm, &entry->digest) &&
-         setName(body.substr(nameStart), escaped, rules, entry);
+  const bool ok = decodeDigest(body.substr(0, digits), entry->algorithm,
+                               lengthIn(entry->algorithm, candidates), &entry->digest) &&
+                  setName(body.substr(nameStart), escaped, rules, entry);
+  return ok ? LineKind::kEntry : LineKind::kOther;
 }
 
 // The algorithm of SFV lines: the row whose list form it is.
@@ -182,8 +240,13 @@ bool parseSfv(std::string_view body, const LineRules& rules, ChecksumEntry* entr
   while (!name.empty() && isBlank(name.back())) name.remove_suffix(1);
   entry->algorithm = *algorithm;
   entry->candidates = DigestSet{*algorithm};
-  return decodeDigest(crc, *algorithm, &entry->digest) && setName(name, false, rules, entry);
+  return decodeDigest(crc, *algorithm, digestRow(*algorithm).length, &entry->digest) &&
+         setName(name, false, rules, entry);
 }
+
+// Fewest digits of a tagged line of a tag not in the table taken for a checksum line of an
+// algorithm not supported (XXH32's 8 and more), rather than for some other line.
+constexpr size_t kUnsupportedTagDigits = 8;
 
 }  // namespace
 
@@ -200,45 +263,105 @@ LineKind parseChecksumLine(std::string_view line, const LineRules& rules, Checks
   // a tagged line ("HEX  (draft) = cafe") has the same shape, with its digest for a tag.
   BsdParts bsd;
   if (splitBsd(body, &bsd)) {
-    const std::optional<DigestAlgorithm> algorithm = algorithmOfTag(bsd.tag);
-    if (!algorithm) {
-      return parseMd5sumStyle(body, rules, entry) ? LineKind::kEntry : LineKind::kOther;
+    const DigestSet tagged = algorithmOfTag(bsd.tag);
+    if (tagged.empty()) {
+      const LineKind kind = parseMd5sumStyle(body, rules, entry);
+      if (kind != LineKind::kOther || bsd.hex.size() < kUnsupportedTagDigits) return kind;
+      entry->unsupportedAlgorithm.assign(bsd.tag);
+      return LineKind::kUnsupported;
     }
-    entry->algorithm = *algorithm;
-    entry->candidates = DigestSet{*algorithm};
-    const bool ok = decodeDigest(bsd.hex, *algorithm, &entry->digest) &&
+    entry->algorithm = tagged.first();
+    entry->candidates = tagged;
+    const bool ok = decodeDigest(bsd.hex, entry->algorithm, lengthIn(entry->algorithm, tagged),
+                                 &entry->digest) &&
                     setName(bsd.name, bsd.escaped, rules, entry);
     return ok ? LineKind::kEntry : LineKind::kOther;
   }
   if (rules.preferSfv && parseSfv(body, rules, entry)) return LineKind::kEntry;
-  if (parseMd5sumStyle(body, rules, entry)) return LineKind::kEntry;
+  const LineKind kind = parseMd5sumStyle(body, rules, entry);
+  if (kind != LineKind::kOther) return kind;
   if (!rules.preferSfv && parseSfv(body, rules, entry)) return LineKind::kEntry;
   return LineKind::kOther;
 }
 
 namespace {
 
-// The list extensions of the rows, with their ".".
-bool hasListExtension(std::string_view fileName, ListForm form) {
-  for (const DigestRow& row : digestRows()) {
-    if (row.listForm == form &&
-        endsWithIgnoringAsciiCase(fileName, std::string(".") + row.listExtension)) {
-      return true;
-    }
+std::string_view baseName(std::string_view fileName) {
+  const size_t slash = fileName.find_last_of("/\\");
+  return slash == std::string_view::npos ? fileName : fileName.substr(slash + 1);
+}
+
+// Whether a list's name is one of the names a row or table gives: an extension (after the last
+// "."), or a whole name when it ends in "SUMS"; in any case.
+bool nameIs(std::string_view base, std::string_view listName) {
+  if (listName.empty()) return false;
+  if (listName.ends_with("SUMS")) return equalIgnoringAsciiCase(base, listName);
+  const size_t dot = base.rfind('.');
+  return dot != std::string_view::npos && equalIgnoringAsciiCase(base.substr(dot + 1), listName);
+}
+
+bool rowHasName(const DigestRow& row, std::string_view base) {
+  if (row.listExtension != nullptr && nameIs(base, row.listExtension)) return true;
+  if (row.sumsName != nullptr && nameIs(base, row.sumsName)) return true;
+  for (std::string_view other : row.otherListNames) {
+    if (nameIs(base, other)) return true;
   }
   return false;
 }
 
+// Lists of algorithms this program does not have, by the names their tools give them.
+struct UnsupportedList {
+  const char* algorithm;
+  size_t length;
+  std::array<std::string_view, 3> names;
+};
+constexpr UnsupportedList kUnsupportedLists[] = {
+    {"SHA224", 28, {"sha224", "SHA224SUMS"}},
+    {"SM3", 32, {"sm3", "SM3SUMS"}},
+    {"MD4", 16, {"md4", "MD4SUMS"}},
+    {"RIPEMD160", 20, {"rmd160", "ripemd160"}},
+    {"XXH64", 8, {"xxh64", "xxh", "XXH64SUMS"}},  // xxhsum's default algorithm
+    {"XXH32", 4, {"xxh32", "XXH32SUMS"}},
+    {"BLAKE2s", 32, {"b2s", "blake2s"}},
+};
+
 }  // namespace
 
+ListNameHints listNameHints(std::string_view fileName) {
+  const std::string_view base = baseName(fileName);
+  ListNameHints hints;
+  for (const DigestRow& row : digestRows()) {
+    if (!rowHasName(row, base)) continue;
+    hints.algorithms.add(row.algorithm);
+    if (row.listForm == ListForm::kSfv) hints.sfv = true;
+  }
+  for (const UnsupportedList& list : kUnsupportedLists) {
+    for (std::string_view name : list.names) {
+      if (nameIs(base, name)) {
+        hints.unsupported = list.algorithm;
+        hints.unsupportedLength = list.length;
+      }
+    }
+  }
+  return hints;
+}
+
 std::span<const std::string> checksumListExtensions() {
-  // Made once from the rows, which never change; each row's extension once, in the rows' order.
+  // Made once from the rows, which never change; each extension once, in the rows' order: the
+  // one a row writes, then those it reads (".blake3").
   static const std::vector<std::string> extensions = [] {
     std::vector<std::string> made;
-    for (const DigestRow& row : digestRows()) {
-      std::string extension = std::string(".") + row.listExtension;
+    const auto add = [&](std::string_view name) {
+      if (name.empty() || name.ends_with("SUMS")) return;
+      std::string extension = "." + std::string(name);
       for (char& c : extension) c = lowerAsciiChar(c);
       if (std::find(made.begin(), made.end(), extension) == made.end()) made.push_back(extension);
+    };
+    for (const DigestRow& row : digestRows()) {
+      if (row.listExtension != nullptr) add(row.listExtension);
+    }
+    for (const DigestRow& row : digestRows()) {
+      for (std::string_view name : row.otherListNames) add(name);
     }
     return made;
   }();
@@ -246,19 +369,18 @@ std::span<const std::string> checksumListExtensions() {
 }
 
 bool looksLikeChecksumList(std::string_view fileName) {
-  for (const std::string& extension : checksumListExtensions()) {
-    if (endsWithIgnoringAsciiCase(fileName, extension)) return true;
-  }
-  return fileName.ends_with("SUMS");
+  const ListNameHints hints = listNameHints(fileName);
+  return !hints.algorithms.empty() || hints.unsupported != nullptr || fileName.ends_with("SUMS");
 }
 
 bool hasSfvExtension(std::string_view fileName) {
-  return hasListExtension(fileName, ListForm::kSfv);
+  return listNameHints(fileName).sfv;
 }
 
-ChecksumListReader::ChecksumListReader(Bytes list, bool sfvName, CharRule codePageRule)
+ChecksumListReader::ChecksumListReader(Bytes list, const ListNameHints& name, CharRule codePageRule)
     : list_(std::move(list)) {
-  rules_.preferSfv = sfvName;
+  rules_.preferSfv = name.sfv;
+  rules_.name = name;
   const std::string_view all(reinterpret_cast<const char*>(list_.data()), list_.size());
   if (all.starts_with("\xEF\xBB\xBF")) {
     position_ = 3;
@@ -305,6 +427,9 @@ bool ChecksumListReader::next(ChecksumEntry* entry) {
     if (kind == LineKind::kOther) {
       ++otherLines_;
       if (onOtherLine_) onOtherLine_(lineNumber_);
+    }
+    if (kind == LineKind::kUnsupported && unsupportedLines_++ == 0) {
+      unsupportedAlgorithm_ = entry->unsupportedAlgorithm;
     }
     const size_t first = line_.find_first_not_of(" \t");
     if (kind == LineKind::kBlank && first != std::string_view::npos && line_[first] == ';') {

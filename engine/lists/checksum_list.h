@@ -11,8 +11,14 @@
 //                 blanks
 // A line of either of the first two forms that starts with "\" writes its name escaped as
 // coreutils does: "\\" for a backslash, "\n" for a line feed, "\r" for a carriage return.
-// Without a tag the algorithm follows from the number of hex digits: the rows whose values have
-// that length are the line's candidates. Hex digits may be of either case.
+//
+// A line's algorithm: its tag's ("BLAKE2b-N" for any N that b2sum -l takes: kBlake2bOther of
+// N / 8 bytes); without a tag, the algorithms that the list's file name names (B2SUMS, .b3,
+// .sha3-256, ...) among those whose values have the line's number of hex digits; else all of
+// those, BLAKE2b of that length among them from 128 bits up: the line's candidates, between
+// which the check decides (list_check.h). Hex digits may be of either case. A tag of an
+// algorithm not in the table, or a list named for one (SHA224SUMS), makes its lines lines of an
+// algorithm this program does not have, never entries of another.
 //
 // Everything here may be used from any thread; a reader is used by one thread at a time.
 #pragma once
@@ -23,6 +29,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/text.h"
 #include "engine/hashing/digests.h"
@@ -45,12 +52,36 @@ struct ChecksumEntry {
   DigestSet candidates;
   // The expected value: the algorithm's own length; a CRC-32 as 4 bytes, high byte first.
   Bytes digest;
+  // For a line of an algorithm not supported (LineKind::kUnsupported): its name as the tag or
+  // the list's name gives it ("SM3"), or "" when only the number of digits shows it.
+  Text unsupportedAlgorithm;
   // The file's name with the escapes undone: UTF-8, or the code page's bytes for a list in the
   // code page.
   Text name;
   // The name as the line writes it (escaped, when the line is), in the same encoding.
   Text written;
 };
+
+// What a list's file name says of its lines.
+struct ListNameHints {
+  // The extension of SFV lists (.sfv).
+  bool sfv = false;
+  // The algorithms whose lists have the name (B2SUMS: BLAKE2b and BLAKE2b of other lengths),
+  // none when the name says nothing.
+  DigestSet algorithms{};
+  // A name of the lists of an algorithm not supported (SHA224SUMS, .sm3): its name ("SHA224")
+  // and the length of its values; null when the name is not one.
+  const char* unsupported = nullptr;
+  size_t unsupportedLength = 0;
+};
+// The hints of a list's file name (or path).
+ListNameHints listNameHints(std::string_view fileName);
+// The hints of a name that says nothing but, perhaps, that the list is an SFV.
+inline ListNameHints sfvHints(bool sfv) {
+  ListNameHints hints;
+  hints.sfv = sfv;
+  return hints;
+}
 
 // What parsing a line needs besides the line.
 struct LineRules {
@@ -59,24 +90,28 @@ struct LineRules {
   // Where characters start in the names: the code page's rule for a list in the code page,
   // single-byte for UTF-8.
   CharRule rule = CharRule::kSingleByte;
+  // What the list's name says of its untagged lines.
+  ListNameHints name{};
 };
 
 enum class LineKind : uint8_t {
-  kEntry,  // a checksum line
-  kBlank,  // empty, blanks only, or a comment ("#" as coreutils, ";" as SFV): passed over
-  kOther   // anything else, including a tagged line of an algorithm not known here
+  kEntry,        // a checksum line
+  kBlank,        // empty, blanks only, or a comment ("#" as coreutils, ";" as SFV): passed over
+  kOther,        // anything else
+  kUnsupported,  // a checksum line of an algorithm not in the table (its tag, the list's name)
 };
 
 // Parses one line without its line end. Fills entry only for kEntry.
 LineKind parseChecksumLine(std::string_view line, const LineRules& rules, ChecksumEntry* entry);
 
 // The extensions that name a checksum list, each with its dot and in lower case (".md5", ...,
-// ".sfv"), from the rows' list extensions: looksLikeChecksumList and the shell's associations
-// (sumwarden.exe --register) both take them from here.
+// ".sfv", then those only read, such as ".blake3"), from the rows: the shell's associations
+// (sumwarden.exe --register) take them from here.
 std::span<const std::string> checksumListExtensions();
 
-// True for a file name (or path) that a checksum list usually has: one of the extensions above
-// in any case, or a name ending in "SUMS" (SHA256SUMS).
+// True for a file name (or path) that a checksum list usually has: a list extension or name of
+// a row (.md5, ..., .sfv, .blake3) in any case, a name of the lists of an algorithm not here
+// (.sha224), or a name ending in "SUMS" (SHA256SUMS).
 bool looksLikeChecksumList(std::string_view fileName);
 
 // True for a file name (or path) with the extension of SFV lists (.sfv) in any case.
@@ -88,9 +123,12 @@ bool hasSfvExtension(std::string_view fileName);
 // md5sum style and SFV fit are read as SFV. Memory: the list's bytes and one line.
 class ChecksumListReader {
  public:
-  // list: the list's bytes. sfvName: the list's file name has the extension .sfv.
+  // list: the list's bytes. name: what the list's file name says (listNameHints).
   // codePageRule: the character rule of the code page, for a list in it.
-  ChecksumListReader(Bytes list, bool sfvName, CharRule codePageRule);
+  ChecksumListReader(Bytes list, const ListNameHints& name, CharRule codePageRule);
+  // sfvName: the list's file name has the extension .sfv and says nothing else.
+  ChecksumListReader(Bytes list, bool sfvName, CharRule codePageRule)
+      : ChecksumListReader(std::move(list), sfvHints(sfvName), codePageRule) {}
 
   ListEncoding encoding() const { return encoding_; }
   // True when names are UTF-8 (kUtf8, kUtf16Le); false when they are in the code page.
@@ -103,6 +141,10 @@ class ChecksumListReader {
   std::string_view line() const { return line_; }
   // Lines read so far that are no checksum lines (kOther).
   size_t otherLines() const { return otherLines_; }
+  // Lines read so far of an algorithm not supported (kUnsupported), and the name of the first
+  // one's algorithm ("" when only its number of digits showed it).
+  size_t unsupportedLines() const { return unsupportedLines_; }
+  const Text& unsupportedAlgorithm() const { return unsupportedAlgorithm_; }
   // Called with the number (from 1) of each line that is no checksum line, as it is passed.
   void onOtherLine(std::function<void(size_t)> handler) { onOtherLine_ = std::move(handler); }
   // How far the reading has come: bytes of the list read so far, of size().
@@ -121,6 +163,8 @@ class ChecksumListReader {
   std::string decoded_;   // the current line of a UTF-16 list, in UTF-8
   std::u16string units_;  // the same line's code units
   size_t otherLines_ = 0;
+  size_t unsupportedLines_ = 0;
+  Text unsupportedAlgorithm_;
   size_t lineNumber_ = 0;  // of the line last read
   std::function<void(size_t)> onOtherLine_;
 };

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <deque>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "base/utf.h"
 #include "engine/report/labels.h"
@@ -48,11 +50,12 @@ Text checkSummary(const CheckCounts& counts) {
 
 namespace {
 
-// True when the bytes hold a checksum line, read as the check reads them.
-bool holdsChecksumLine(const Bytes& start, bool sfvName) {
-  ChecksumListReader reader(start, sfvName, activeCharRule());
+// True when the bytes hold a checksum line, read as the check reads them; one of an algorithm
+// not here counts, so that such a list is told as one.
+bool holdsChecksumLine(const Bytes& start, const ListNameHints& name) {
+  ChecksumListReader reader(start, name, activeCharRule());
   ChecksumEntry entry;
-  return reader.next(&entry);
+  return reader.next(&entry) || reader.unsupportedLines() > 0;
 }
 
 // Makes the buffer n bytes long; false when memory cannot hold that.
@@ -96,7 +99,7 @@ ListFile readListFile(const Text& path) {
     have += r.count;
     out.error = r.error;
     if (r.error != 0 || have < out.bytes.size()) break;
-    if (have == kListProbeBytes && !holdsChecksumLine(out.bytes, hasSfvExtension(path))) {
+    if (have == kListProbeBytes && !holdsChecksumLine(out.bytes, listNameHints(path))) {
       out.bytes.clear();
       return out;
     }
@@ -110,16 +113,63 @@ ListFile readListFile(const Text& path) {
 
 namespace {
 
-CheckResult resultOf(const ChecksumEntry& entry, const FileHash& hash) {
+// The algorithm that the list's entries of each set of several candidates settled on.
+class SettledAlgorithms {
+ public:
+  std::optional<DigestAlgorithm> of(const DigestSet& candidates) const {
+    for (const auto& [set, algorithm] : settled_) {
+      if (set == candidates) return algorithm;
+    }
+    return std::nullopt;
+  }
+  void settle(const DigestSet& candidates, DigestAlgorithm algorithm) {
+    if (!of(candidates)) settled_.emplace_back(candidates, algorithm);
+  }
+  // What an entry's file is hashed with: its one algorithm, the settled one, or every
+  // candidate.
+  DigestSet toHash(const ChecksumEntry& entry) const {
+    if (entry.candidates.size() <= 1) return entry.candidates;
+    const std::optional<DigestAlgorithm> algorithm = of(entry.candidates);
+    if (!algorithm) return entry.candidates;
+    DigestSet one{*algorithm};
+    one.setOtherLength(entry.candidates.otherLength());
+    return one;
+  }
+
+ private:
+  std::vector<std::pair<DigestSet, DigestAlgorithm>> settled_;
+};
+
+// Judges the entry by the hash, and for an entry of several candidates names the algorithm
+// that matched (entry->algorithm) and settles it.
+CheckResult resultOf(ChecksumEntry* entry, const FileHash& hash, SettledAlgorithms& settled) {
   if (hash.readError != 0) {
     return isMissingFileError(hash.readError) ? CheckResult::kMissing : CheckResult::kUnreadable;
   }
   // The bytes read may be no state the file ever had: neither a match nor a mismatch.
   if (hash.sizeChanged) return CheckResult::kUnreadable;
-  const Bytes& value = hash.value(entry.algorithm);
+  if (entry->candidates.size() > 1) {
+    if (const std::optional<DigestAlgorithm> algorithm = settled.of(entry->candidates)) {
+      entry->algorithm = *algorithm;
+    } else {
+      bool anyValue = false;
+      for (const DigestRow& row : digestRows()) {
+        if (!entry->candidates.contains(row.algorithm)) continue;
+        const Bytes& value = hash.value(row.algorithm);
+        anyValue = anyValue || !value.empty();
+        if (!value.empty() && value == entry->digest) {
+          entry->algorithm = row.algorithm;
+          settled.settle(entry->candidates, row.algorithm);
+          return CheckResult::kMatch;
+        }
+      }
+      return anyValue ? CheckResult::kMismatch : CheckResult::kUnreadable;
+    }
+  }
+  const Bytes& value = hash.value(entry->algorithm);
   // No value: the system could not set the digest up, so the content was never compared.
   if (value.empty()) return CheckResult::kUnreadable;
-  return value == entry.digest ? CheckResult::kMatch : CheckResult::kMismatch;
+  return value == entry->digest ? CheckResult::kMatch : CheckResult::kMismatch;
 }
 
 int32_t percentOfList(size_t position, size_t size) {
@@ -130,9 +180,10 @@ int32_t percentOfList(size_t position, size_t size) {
 
 ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hasher, CheckSink& sink,
                     const StopMark& stop, std::atomic<int32_t>* progress) {
-  ChecksumListReader reader(std::move(listBytes), hasSfvExtension(listPath), activeCharRule());
+  ChecksumListReader reader(std::move(listBytes), listNameHints(listPath), activeCharRule());
   reader.onOtherLine([&sink](size_t lineNumber) { sink.otherLine(lineNumber); });
   ListCheck out;
+  SettledAlgorithms settled;
   // The entries the hasher has asked for and not yet finished, oldest first.
   struct Taken {
     size_t index;
@@ -156,14 +207,14 @@ ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hashe
       }
     }
     SequenceHasher::Request request{pathFromListName(listPath, entry.name, utf8),
-                                    {entry.algorithm}};
+                                    settled.toHash(entry)};
     taken.push_back({entries++, std::move(entry), utf8});
     return request;
   };
   const auto done = [&](FileHash&& hash) {
-    const Taken t = std::move(taken.front());
+    Taken t = std::move(taken.front());
     taken.pop_front();
-    const CheckResult result = resultOf(t.entry, hash);
+    const CheckResult result = resultOf(&t.entry, hash, settled);
     ++out.counts[result];
     sink.entryChecked(t.index, t.entry, {t.entry.written, t.utf8}, result);
     if (progress != nullptr) {
@@ -172,6 +223,8 @@ ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hashe
   };
   out.stopped = !hasher.hashAll(next, done, stop);
   out.otherLines = reader.otherLines();
+  out.unsupportedLines = reader.unsupportedLines();
+  out.unsupportedAlgorithm = reader.unsupportedAlgorithm();
   return out;
 }
 

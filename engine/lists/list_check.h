@@ -2,6 +2,13 @@
 // one in the folder that holds the list), hashed with the entry's algorithm, and compared. The
 // results go, in list order, to a sink: the console writes them as lines, a window shows them.
 //
+// An entry with several candidate algorithms (a line without a tag whose length several have,
+// in a list whose name does not decide) never comes out 不一致 because of a choice: until the
+// list has settled which of those candidates its lines are, each such entry's file is read once
+// and hashed with every candidate, and the first candidate whose value matches settles it for
+// the list's later entries of the same candidates. An entry whose file matches none of them
+// (or is missing) is reported as it is and settles nothing, so the next one tries them all again.
+//
 // Memory stays bounded whatever the list's length: the entries are read one by one as the
 // hashing asks for them, and each result is handed on and forgotten. Only the list's bytes are
 // held, and as many entries as the hasher has taken but not yet finished.
@@ -99,7 +106,11 @@ ListFile readListFile(const Text& path);
 struct ListCheck {
   CheckCounts counts;
   size_t otherLines = 0;  // lines that are no checksum lines
-  bool stopped = false;   // the stop mark ended it before the list's end
+  // Checksum lines of an algorithm not supported, and the name of the first one's algorithm
+  // ("" when only its number of digits showed it).
+  size_t unsupportedLines = 0;
+  Text unsupportedAlgorithm;
+  bool stopped = false;  // the stop mark ended it before the list's end
 };
 
 // Checks every entry of the list whose path is listPath and whose bytes are given. progress,

@@ -8,9 +8,9 @@ namespace {
 // The formats in the order offered: the rows of each list form in turn.
 std::vector<ListFormat> orderedFormats() {
   std::vector<ListFormat> formats;
-  for (ListForm form : {ListForm::kSum, ListForm::kSfv}) {
+  for (ListForm form : {ListForm::kSum, ListForm::kTag, ListForm::kSfv}) {
     for (const DigestRow& row : digestRows()) {
-      if (row.listForm == form) formats.push_back({row.algorithm});
+      if (hasListFormat(row) && row.listForm == form) formats.push_back({row.algorithm});
     }
   }
   return formats;
@@ -64,13 +64,20 @@ std::optional<ListFormat> listFormatOfFileName(std::string_view fileName) {
   const size_t slash = fileName.find_last_of("/\\");
   if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
   const size_t dot = fileName.rfind('.');
+  const auto named = [&](std::string_view name) {
+    if (name.empty()) return false;
+    if (name.ends_with("SUMS")) return equalIgnoringAsciiCase(fileName, name);
+    return dot != std::string_view::npos && equalIgnoringAsciiCase(fileName.substr(dot + 1), name);
+  };
+  // The names a row writes decide before those it only reads (.sha3 is SHA3-256's).
   for (const ListFormat format : listFormats()) {
     const DigestRow& row = digestRow(format.algorithm);
-    if (dot != std::string_view::npos &&
-        equalIgnoringAsciiCase(fileName.substr(dot + 1), row.listExtension)) {
-      return format;
+    if (named(row.listExtension) || named(row.sumsName)) return format;
+  }
+  for (const ListFormat format : listFormats()) {
+    for (std::string_view name : digestRow(format.algorithm).otherListNames) {
+      if (named(name)) return format;
     }
-    if (*row.sumsName != '\0' && equalIgnoringAsciiCase(fileName, row.sumsName)) return format;
   }
   return std::nullopt;
 }
@@ -112,14 +119,29 @@ std::optional<std::string> listLine(ListFormat format, std::string_view name,
     line += style.lineEnd;
     return line;
   }
+  // Names as xxhsum writes them, unescaped: it has no escape for a line break.
+  const DigestRow& row = digestRow(format.algorithm);
+  ListStyle rowStyle = style;
+  if (row.nameEscapes == NameEscapes::kNone) {
+    if (holdsLineBreak(name)) return std::nullopt;
+    rowStyle.escapeNames = false;
+  }
   // Built by appending: "\\" + text makes GCC 12 at -O3 warn of an overlapping copy that cannot
   // happen (-Wrestrict).
   bool escaped = false;
-  const std::string listed = listedName(name, style, &escaped);
+  const std::string listed = listedName(name, rowStyle, &escaped);
   std::string line = escaped ? "\\" : "";
-  line += lowerHex(value);
-  line += "  ";
-  line += listed;
+  if (row.listForm == ListForm::kTag) {
+    line += row.tags[0];
+    line += " (";
+    line += listed;
+    line += ") = ";
+    line += lowerHex(value);
+  } else {
+    line += lowerHex(value);
+    line += "  ";
+    line += listed;
+  }
   line += style.lineEnd;
   return line;
 }

@@ -12,6 +12,7 @@ std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window, HashR
                                         HashAhead* ahead) {
   DigestSet chosen;
   for (const DigestRow& r : digestRows()) {
+    if (!hasReportLine(r)) continue;
     bool checked = false;
     if (!window.ask(digestBox(r.algorithm), &checked)) return std::nullopt;
     if (checked) chosen.add(r.algorithm);
@@ -33,6 +34,7 @@ std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window, HashR
   if (!window.setTimer(0)) return std::nullopt;
   if (!window.setBar(Bar::kFile, 100)) return std::nullopt;
   for (const DigestRow& r : digestRows()) {
+    if (!hasReportLine(r)) continue;
     bool checked = false;
     if (!window.ask(digestBox(r.algorithm), &checked)) return std::nullopt;
     if (checked && chosen.contains(r.algorithm)) {
@@ -45,7 +47,7 @@ std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window, HashR
 DigestSet checkedDigests(WindowOps& window) {
   DigestSet chosen;
   for (const DigestRow& r : digestRows()) {
-    if (window.isChecked(digestBox(r.algorithm))) chosen.add(r.algorithm);
+    if (hasReportLine(r) && window.isChecked(digestBox(r.algorithm))) chosen.add(r.algorithm);
   }
   if (window.isChecked(OptionBox::kSignature)) chosen.addSignatures();
   return chosen;

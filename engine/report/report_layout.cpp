@@ -11,14 +11,15 @@ OptionBox digestBox(DigestAlgorithm algorithm) {
   if (row.describedBox != 0) return static_cast<OptionBox>(row.describedBox);
   int box = static_cast<int>(OptionBox::kUpperCase);
   for (const DigestRow& other : digestRows()) {
-    if (other.describedBox == 0) ++box;
+    if (other.describedBox == 0 && hasReportLine(other)) ++box;
     if (other.algorithm == algorithm) break;
   }
   return static_cast<OptionBox>(box);
 }
 
 bool lineStartsOff(DigestAlgorithm algorithm) {
-  return digestRow(algorithm).describedBox == 0;
+  const DigestRow& row = digestRow(algorithm);
+  return row.describedBox == 0 && hasReportLine(row);
 }
 
 const Text& digestLabel(DigestAlgorithm algorithm) {

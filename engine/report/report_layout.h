@@ -13,11 +13,12 @@
 namespace sw {
 
 // The box that chooses an algorithm's line: the window's box that its row names (选择框3 to 5),
-// or for a line that starts off, one of the boxes after 大写, in the order of the rows.
+// or for a line that starts off, one of the boxes after 大写, in the order of the rows. Only
+// for a row with a report line (hasReportLine).
 OptionBox digestBox(DigestAlgorithm algorithm);
 
 // True for a line that starts off: the window adds it by a checkable item of its system menu,
-// the console by its option.
+// the console by its option. False for a row without a report line.
 bool lineStartsOff(DigestAlgorithm algorithm);
 
 // The label of an algorithm's line, in the code page: its row's name and "：" ("MD5：").

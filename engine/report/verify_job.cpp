@@ -153,6 +153,7 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   }
   ReadEntry* kept = readWhole && job.keepReadEntries ? &job.readEntries.back() : nullptr;
   for (const DigestRow& row : digestRows()) {
+    if (!hasReportLine(row)) continue;
     if (!appendDigestLine(job, window, row.algorithm, readWhole, kept)) return false;
   }
   // The signature lines of a PE image, when its box was checked as the pass started and is
