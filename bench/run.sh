@@ -78,6 +78,13 @@ medium=("$tmp"/medium/*)
 # The checksum lists of the medium files, with their absolute names, for --check.
 sha256sum "${medium[@]}" >"$tmp/medium.sha256"
 md5sum "${medium[@]}" >"$tmp/medium.md5"
+# A program of the big file's size with an Authenticode signature: a small image with the big
+# file's bytes after its sections, signed by a root made here (as the signature tests do).
+bash tests/make_signature_fixtures.sh "$tmp/signing" fuzz/corpus/pe_version - >/dev/null
+cat fuzz/corpus/pe_version/pe32_chinese.exe "$big" >"$tmp/big-unsigned.exe"
+osslsigncode sign -certs "$tmp/signing/signer-chain.pem" -key "$tmp/signing/signer.key" \
+  -h sha256 -in "$tmp/big-unsigned.exe" -out "$tmp/big-signed.exe" >/dev/null
+rm "$tmp/big-unsigned.exe"
 # A BLAKE3 list as b3sum writes it, named as its lists are.
 b3sum "${medium[@]}" >"$tmp/medium.b3"
 # Paths in a folder that does not exist.
@@ -171,6 +178,11 @@ echo
 add cli-check-b3 "$cli" --check "$tmp/medium.b3"
 add b3sum-c b3sum -c "$tmp/medium.b3"
 measure --group i --title "--check of $medium_count files of 1 MiB, a BLAKE3 list"
+
+# Signatures: the Authenticode digest shares the one reading of the file with the others.
+add cli-digests "$cli" "$tmp/big-signed.exe"
+add cli-signature "$cli" --signature "$tmp/big-signed.exe"
+measure --group j --title "signed ${big_mib} MiB program, report with and without --signature"
 echo
 
 add "cli-$missing_few" "$cli" "${missing[@]:0:missing_few}"
@@ -246,6 +258,7 @@ python3 bench/stats.py table --db "$db" --rss-limit 64 --rss-prefix cli \
   --ratio "h|openssl dgst -sha3-256 / cli --sha3-256|openssl-sha3-256|cli-sha3-256|>=0.9" \
   --ratio "h|openssl dgst -sha256 / cli --sha256|openssl-sha256|cli-sha256|>=0.9" \
   --ratio "i|cli --check / b3sum -c|cli-check-b3|b3sum-c|0.6" \
+  --ratio "j|--signature / digests alone: one reading|cli-signature|cli-digests|1.05" \
   --ratio "e|sumwarden.exe: t($gui_many) / t($gui_few)|window-$gui_many|window-$gui_few|$gui_target" \
   --ratio "e|same, normalised to 10x entries|window-$gui_many|window-$gui_few|12|$gui_scale" \
   --ratio "e|in-process: t($gui_many) / t($gui_few)|inproc-$gui_many|inproc-$gui_few|-" \

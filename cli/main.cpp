@@ -39,7 +39,7 @@ std::string wrapped(std::string line, const std::vector<std::string>& words,
 }
 
 // The usage text: the report's digest options and the list formats as the algorithm table
-// (engine/hashing/digests.h) gives them.
+// (engine/hashing/digests.h) gives them, and the options of the signature lines.
 std::string usageText() {
   std::vector<std::string> report = {" [--no-version]", " [--no-time]"}, startingOff, formats;
   for (const sw::DigestRow& row : sw::digestRows()) {
@@ -48,6 +48,8 @@ std::string usageText() {
         .push_back(std::string(" [") + row.consoleOption + "]");
   }
   report.insert(report.end(), startingOff.begin(), startingOff.end());
+  report.push_back(std::string(" [") + sw::kSignatureLines.consoleOption + "]");
+  report.push_back(" [--signature-roots=PEMFILE]");
   report.insert(report.end(), {" [--lowercase]", " [-r]", " [--]", " PATH..."});
   for (const sw::ListFormat format : sw::listFormats()) {
     formats.push_back((formats.empty() ? "" : "|") +
@@ -58,9 +60,10 @@ std::string usageText() {
   return wrapped("usage: sumwarden-cli", report, indent) + "\n" +
          wrapped("       sumwarden-cli --format=", formats, indent + "         ") + "\n" +
          "Reports each file's name, path, size, modification time, version fields and its MD5,\n"
-         "SHA-1 and CRC-32 (and the other digests when asked); or, with --format, writes a "
-         "checksum\n"
-         "list of the files in UTF-8, one line a file that could be read.\n"
+         "SHA-1 and CRC-32 (and the other digests and a program's signatures when asked); or,\n"
+         "with --format, writes a checksum list of the files in UTF-8, one line a file that could\n"
+         "be read.\n"
+         "  --signature-roots=PEMFILE  the roots a signature's chain must end in (POSIX)\n"
          "  -r, --recursive  a folder stands for the files below it, in name order\n"
          "  --version        the program's version\n"
          "Exit status: 0 when every file was read, 1 when some could not be read, 2 for a usage\n"
@@ -106,10 +109,12 @@ std::vector<Flag> flags() {
     all.push_back(
         {row.consoleOption, sw::digestBox(row.algorithm), sw::lineStartsOff(row.algorithm)});
   }
+  all.push_back({sw::kSignatureLines.consoleOption, sw::kSignatureLines.box, true});
   return all;
 }
 
 constexpr std::string_view kFormatOption = "--format=";
+constexpr std::string_view kRootsOption = "--signature-roots=";
 
 struct CommandLine {
   std::array<bool, sw::kOptionBoxCount> options{true, true, true, true, true, true};
@@ -117,6 +122,7 @@ struct CommandLine {
   std::optional<sw::ListFormat> format;
   bool recursive = false;
   bool help = false;
+  sw::Text signatureRoots;
   std::vector<sw::NamedPath> paths;
 };
 
@@ -158,6 +164,10 @@ int parse(const std::vector<sw::NamedPath>& args, CommandLine& cl) {
       return 0;
     } else if (arg == "-r" || arg == "--recursive") {
       cl.recursive = true;
+    } else if (arg.starts_with(kRootsOption)) {
+      cl.signatureRoots = a.path.substr(kRootsOption.size());
+      cl.options[static_cast<size_t>(sw::kSignatureLines.box) - 1] = true;
+      cl.reportOption = true;
     } else if (arg.starts_with(kFormatOption)) {
       cl.format = sw::listFormatNamed(arg.substr(kFormatOption.size()));
       if (!cl.format) return usageError("unknown list format ", a.path);
@@ -189,6 +199,7 @@ int writeFailed(const char* what, sw::SysError error) {
 int writeReport(const CommandLine& cl, std::vector<sw::NamedPath> files, int problems) {
   sw::VerifyJob job;
   for (sw::NamedPath& f : files) job.fileList.push_back(std::move(f.path));
+  job.signatureTrust.rootsFile = cl.signatureRoots;
   sw::StopMark stop;
   sw::ConsoleWindow window(job, cl.options, stdout, sw::stderrIsTerminal() ? stderr : nullptr,
                            stop);

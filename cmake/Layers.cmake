@@ -33,12 +33,12 @@ sw_layer(sw_base base
 # platform/: what the OS gives, each part one header with a _posix and a _win32 implementation.
 set(SW_PLATFORM_SOURCES platform/input_file.cpp platform/pe_version.cpp)
 foreach(part IN ITEMS code_page digest file_handle file_info folder_list input_file list_paths
-                     list_style output_file paths version_info)
+                     list_style output_file paths signature version_info)
   list(APPEND SW_PLATFORM_SOURCES platform/${part}_${SW_PLATFORM}.cpp)
 endforeach()
 if(WIN32)
   list(APPEND SW_PLATFORM_SOURCES platform/win32_command_line.cpp platform/win32_paths.cpp)
-  set(SW_PLATFORM_LIBRARIES advapi32 bcrypt shell32 version)
+  set(SW_PLATFORM_LIBRARIES advapi32 bcrypt shell32 version crypt32 wintrust)
 else()
   list(APPEND SW_PLATFORM_SOURCES platform/language_names_posix.cpp)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
@@ -78,6 +78,11 @@ sw_layer(sw_engine engine
   engine/report/labels.cpp
   engine/report/report_layout.cpp
   engine/report/report_text.cpp
+  engine/report/signature_lines.cpp
+  engine/signatures/authenticode_digest.cpp
+  engine/signatures/pe_layout.cpp
+  engine/signatures/signature_facts.cpp
+  engine/signatures/signed_data.cpp
   engine/report/verify_job.cpp
   LINKS sw_platform Threads::Threads
 )

@@ -11,9 +11,14 @@
 #include "base/text.h"
 #include "base/utf.h"
 #include "engine/lists/checksum_list.h"
+#include "engine/signatures/authenticode_digest.h"
+#include "engine/signatures/pe_layout.h"
+#include "engine/signatures/signature_facts.h"
+#include "engine/signatures/signed_data.h"
 #include "intake/drop_text.h"
 #include "intake/open_dialog.h"
 #include "platform/pe_version.h"
+#include "platform/signature.h"
 
 namespace sw::fuzz {
 namespace {
@@ -464,11 +469,59 @@ int fuzzChecksumList(const uint8_t* data, size_t size) {
   return 0;
 }
 
+int fuzzSignatures(const uint8_t* data, size_t size) {
+  const std::span<const uint8_t> image(data, size);
+  const std::optional<PeLayout> layout = readPeLayout(image);
+  if (!layout) return 0;
+  SW_CHECK(layout->certificateEntry + 8 <= size && layout->checksumField + 4 <= size);
+  SW_CHECK(layout->checksumField < layout->certificateEntry);
+  if (layout->hasTable()) {
+    SW_CHECK(layout->tableOffset + layout->tableSize <= size);
+    SW_CHECK(layout->tableSize <= kMaxCertificateTable);
+    const auto table = image.subspan(layout->tableOffset, layout->tableSize);
+    const CertificateTable entries = walkCertificateTable(table);
+    for (const CertificateEntry& e : entries.entries) {
+      SW_CHECK(e.content.data() >= table.data() &&
+               e.content.data() + e.content.size() <= table.data() + table.size());
+      const std::vector<AuthenticodeSignature> sigs = readAuthenticodeSignatures(e.content);
+      SW_CHECK(!sigs.empty() && sigs.size() <= kMaxSignaturesPerEntry);
+      for (const AuthenticodeSignature& sig : sigs) {
+        SW_CHECK(sig.der.data() >= e.content.data() &&
+                 sig.der.data() + sig.der.size() <= e.content.data() + e.content.size());
+        if (!sig.wellFormed) continue;
+        SW_CHECK(sig.content.data() >= sig.der.data() &&
+                 sig.content.data() + sig.content.size() <= sig.der.data() + sig.der.size());
+        SW_CHECK(!sig.algorithmName.empty());
+        const SignerCheck signer = checkSigner(sig.der, sig.content, SignatureTrust{});
+        SW_CHECK(signer.decoded || !signer.signatureVerifies);
+        SW_CHECK(signer.chain == ChainState::kNotChecked);
+      }
+    }
+  }
+  // The whole pass as a file gets it, in two pieces.
+  DigestProviders providers;
+  pe::SpanSource source(data, size);
+  std::unique_ptr<AuthenticodeScan> scan = AuthenticodeScan::start(source, providers);
+  SW_CHECK(scan != nullptr);
+  scan->update(image.first(size / 2));
+  scan->update(image.subspan(size / 2));
+  const AuthenticodeFile file = scan->finish();
+  const std::vector<SignatureFacts> facts = judgeSignatures(file, SignatureTrust{}, std::nullopt);
+  SW_CHECK(!facts.empty());
+  if (!layout->hasTable() && !layout->tableDamaged) {
+    SW_CHECK(facts.size() == 1 && facts[0].verdict == SignatureVerdict::kUnsigned);
+  }
+  for (const SignatureFacts& f : facts) {
+    SW_CHECK(f.verdict != SignatureVerdict::kValid && f.verdict != SignatureVerdict::kUntrusted);
+  }
+  return 0;
+}
+
 std::span<const Target> targets() {
   static constexpr Target kTargets[] = {
       {"pe_version", fuzzPeVersion},       {"text_scan", fuzzTextScan},
       {"open_dialog", fuzzOpenDialog},     {"drop_text", fuzzDropText},
-      {"checksum_list", fuzzChecksumList},
+      {"checksum_list", fuzzChecksumList}, {"signatures", fuzzSignatures},
   };
   return kTargets;
 }

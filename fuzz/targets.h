@@ -35,13 +35,18 @@ int fuzzDropText(const uint8_t* data, size_t size);
 // byte's low bits choose whether the list's name ends in .sfv and the code page's rule.
 int fuzzChecksumList(const uint8_t* data, size_t size);
 
+// The input is a file image: its PE layout and certificate table, the PKCS#7 signatures of the
+// table's entries (our DER reader, then the system's reader and signer check), and the
+// Authenticode digests of the whole input judged against them.
+int fuzzSignatures(const uint8_t* data, size_t size);
+
 struct Target {
   const char* name;  // the folder under fuzz/corpus and fuzz/regressions
   int (*entry)(const uint8_t* data, size_t size);
 };
 
 // Every target, by name: "pe_version", "text_scan", "open_dialog", "drop_text",
-// "checksum_list".
+// "checksum_list", "signatures".
 std::span<const Target> targets();
 
 }  // namespace sw::fuzz

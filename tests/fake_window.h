@@ -17,7 +17,8 @@ namespace sw::test {
 class FakeWindow : public WindowOps {
  public:
   std::array<bool, 6> boxes{true, true, true, true, true, true};  // 选择框1..6
-  // The boxes after them, of the digest lines that start off: clear, as in a window without them.
+  // The boxes after them, of the digest lines that start off and of the signature lines: clear,
+  // as in a window without them.
   std::array<bool, kOptionBoxCount - 6> laterBoxes{};
   Text report;
   Text caption = "Sumwarden";

@@ -17,6 +17,7 @@
 #include "engine/lists/list_check.h"
 #include "engine/report/report_layout.h"
 #include "platform/paths.h"
+#include "tests/pe_fixture.h"
 #include "tests/test_support.h"
 #include "tests/window_fixture.h"
 #include "ui/checksum_dialog.h"
@@ -112,14 +113,16 @@ TEST_F(MenuTest, ItemsFollowTheVerifyItemAndStartClear) {
                                   "SHA256",
                                   "SHA512",
                                   u("更多校验算法(&A)"),
+                                  u("数字签名"),
                                   u("展开文件夹")};
   ASSERT_GE(texts.size(), ours.size());
   EXPECT_EQ(std::vector<Text>(texts.end() - static_cast<ptrdiff_t>(ours.size()), texts.end()),
             ours);
-  for (const char* item : {"SHA256", "SHA512", "展开文件夹"}) {
+  for (const char* item : {"SHA256", "SHA512", "数字签名", "展开文件夹"}) {
     EXPECT_FALSE(checkedInMenu(item)) << item;
   }
-  for (OptionBox box : {digestBox(DigestAlgorithm::kSha256), digestBox(DigestAlgorithm::kSha512)}) {
+  for (OptionBox box : {digestBox(DigestAlgorithm::kSha256), digestBox(DigestAlgorithm::kSha512),
+                        OptionBox::kSignature}) {
     EXPECT_FALSE(window->menuOptionChecked(box));
   }
   EXPECT_FALSE(window->expandsFolders());
@@ -201,6 +204,31 @@ TEST_F(MenuTest, ListsOfTheNewerAlgorithms) {
   EXPECT_EQ(test::readFile(listSaveAs),
             "XXH3 (a.txt) = " + test::digestText(DigestAlgorithm::kXxh3, "abc") + "\r\n");
   EXPECT_TRUE(messages.empty());
+}
+
+// 数字签名 adds a program's signature lines after the digest lines, and none for a file that is
+// not a program; taken off, the lines go again.
+TEST_F(MenuTest, SignatureItemAddsTheLinesOfPrograms) {
+  const Text a = digitsFile("a.txt");
+  const Bytes image = test::buildPe(test::VersionDesc{}).bytes;
+  const Text program = dir.write("tool.exe", std::string(image.begin(), image.end()));
+  choose("数字签名");
+  EXPECT_TRUE(checkedInMenu("数字签名"));
+  runOver({a, program});
+  const Text withLines = report();
+  EXPECT_EQ(withLines.find(digitsBlock(a)), 0u);
+  const Text unsignedLine =
+      u("CRC32：") +
+      test::digestText(DigestAlgorithm::kCrc32, std::string(image.begin(), image.end())) + "\r\n" +
+      u("数字签名：无签名\r\n\r\n");
+  EXPECT_EQ(withLines.size() - withLines.rfind(unsignedLine), unsignedLine.size()) << withLines;
+  EXPECT_EQ(withLines.find(u("数字签名")), withLines.rfind(u("数字签名")));
+
+  choose("数字签名");
+  EXPECT_FALSE(checkedInMenu("数字签名"));
+  click(kClearButton);
+  runOver({a, program});
+  EXPECT_EQ(report().find(u("数字签名")), Text::npos);
 }
 
 // SHA256 and SHA512 add their lines after CRC32, in upper case as the other digests; taken off,

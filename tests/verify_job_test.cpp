@@ -264,6 +264,8 @@ TEST_F(VerifyJobTest, RunStartsAndEndsInOrderAndCountsEntries) {
 
 TEST_F(VerifyJobTest, OperationsOfOneEntryInOrder) {
   run({digitsFile()});
+  // The signature lines' box, after the room kept for the digest lines' boxes.
+  const std::string signature = "ask " + std::to_string(static_cast<int>(OptionBox::kSignature));
   const std::vector<std::string> entry(window.ops.begin() + 6, window.ops.end() - 6);
   // The digest boxes: 3 to 5, then one after 大写 (6) for each line that starts off, SHA256's
   // and SHA512's first and the newer algorithms' after them (7 to 16).
@@ -271,11 +273,13 @@ TEST_F(VerifyJobTest, OperationsOfOneEntryInOrder) {
   for (int box = 7; box <= 16; ++box) boxes.push_back("ask " + std::to_string(box));
   std::vector<std::string> want = {"append", "append", "append", "append", "ask 2", "append"};
   want.insert(want.end(), boxes.begin(), boxes.end());  // pass start
+  want.push_back(signature);
   want.insert(want.end(), {"timer 50", "timer 0", "bar 1 100"});
   want.insert(want.end(), boxes.begin(), boxes.end());  // pass end
   // The version lines are off; MD5, SHA1 and CRC32 checked and written, the others clear.
   want.insert(want.end(), {"ask 6", "ask 3", "append", "ask 4", "append", "ask 5", "append"});
   want.insert(want.end(), boxes.begin() + 3, boxes.end());
+  want.push_back(signature);
   want.push_back("append");  // the empty line
   EXPECT_EQ(entry, want);
 }

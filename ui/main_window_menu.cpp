@@ -1,7 +1,7 @@
 // The main window's system-menu items besides verifying lists: comparing a checksum with the
 // report, writing a checksum list of the last run, and the checkable items that add the digest
-// lines that start off (one for each such row of the algorithm table) and turn dropped folders
-// into the files below them.
+// lines that start off (one for each such row of the algorithm table) and a program's signature
+// lines, and turn dropped folders into the files below them.
 #include <algorithm>
 #include <chrono>
 
@@ -34,6 +34,8 @@ UINT digestCommand(DigestAlgorithm algorithm) {
          (static_cast<UINT>(digestBox(algorithm)) - static_cast<UINT>(OptionBox::kUpperCase) - 1) *
              kCommandStep;
 }
+// The item of the signature lines (kSignatureLines), apart from the digests' range.
+constexpr UINT kSignatureCommand = 0x0A70;
 
 std::string utf8Of(const std::wstring& wide) {
   return utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
@@ -85,6 +87,8 @@ void MainWindow::addMenuItems() {
   }
   AppendMenuA(menu, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(more),
               fromUtf8("更多校验算法(&A)").c_str());
+  AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kSignatureCommand,
+              fromUtf8(kSignatureLines.name).c_str());
   AppendMenuA(menu, MF_STRING | MF_UNCHECKED, kExpandFoldersCommand,
               fromUtf8("展开文件夹").c_str());
 }
@@ -96,6 +100,9 @@ bool MainWindow::onMenuCommand(WPARAM command) {
       return true;
     case kWriteListCommand:
       writeChecksumList();
+      return true;
+    case kSignatureCommand:
+      toggleMenuBox(kSignatureLines.box, kSignatureCommand);
       return true;
     case kExpandFoldersCommand:
       toggleMenuOption(expandFolders_, kExpandFoldersCommand);
@@ -128,8 +135,9 @@ void MainWindow::toggleMenuOption(std::atomic<bool>& option, UINT command) {
                 MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-// A run asks the digest lines' items when it needs them, as it asks the option boxes: their
-// states are kept with the boxes' in the mirror that the worker reads.
+// A run asks the items of the digest lines and of the signature lines when it needs them, as it
+// asks the option boxes: their states are kept with the boxes' in the mirror that the worker
+// reads.
 void MainWindow::toggleMenuBox(OptionBox box, UINT command) {
   const bool checked = !boxes_->checked(box);
   boxes_->set(box, checked);

@@ -147,12 +147,19 @@ class DigestSet {
     while ((bits_ & (1u << k)) == 0) ++k;
     return static_cast<DigestAlgorithm>(k);
   }
+  // Also the Authenticode digests that the signatures of a PE file name (FileHash::authenticode).
+  // A flag of its own beside the algorithms' bits, so that no row's value can ever be taken for
+  // it; empty() and first() speak of the algorithms alone.
+  constexpr void addSignatures() { signatures_ = true; }
+  constexpr bool signatures() const { return signatures_; }
   constexpr bool operator==(const DigestSet&) const = default;
 
  private:
+  static_assert(kDigestAlgorithmCount <= 32, "a bit of bits_ for each algorithm");
   static constexpr uint32_t bit(DigestAlgorithm a) { return 1u << static_cast<unsigned>(a); }
   uint32_t bits_ = 0;
   uint8_t otherLength_ = 0;
+  bool signatures_ = false;
 };
 
 // A new running digest of the algorithm, for a set that holds it (the set gives the length of

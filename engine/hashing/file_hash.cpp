@@ -72,7 +72,9 @@ class RunningDigests {
     }
   }
 
-  size_t count() const { return count_; }
+  // Counts as a digest for the pass; nullptr: none.
+  void attach(AuthenticodeScan* scan) { scan_ = scan; }
+  size_t count() const { return count_ + (scan_ != nullptr ? 1 : 0); }
 
   // Shares the digests between the two sides: costliest first, each to the side with less work
   // so far, the helper's reading counted. So the slowest digest has the calling thread to
@@ -85,15 +87,19 @@ class RunningDigests {
       e.onHelper = own > helpers;
       (e.onHelper ? helpers : own) += e.row->cost;
     }
+    // The Authenticode digests last, to the lighter side.
+    scanOnHelper_ = own > helpers;
   }
 
   void feedAll(std::span<const uint8_t> data) {
     for (Entry& e : active()) e.digest->update(data);
+    if (scan_ != nullptr) scan_->update(data);
   }
   void feedSide(std::span<const uint8_t> data, bool helperSide) {
     for (Entry& e : active()) {
       if (e.onHelper == helperSide) e.digest->update(data);
     }
+    if (scan_ != nullptr && scanOnHelper_ == helperSide) scan_->update(data);
   }
 
   void finish(FileHash& out) {
@@ -111,6 +117,21 @@ class RunningDigests {
 
   std::array<Entry, kDigestAlgorithmCount> entries_;
   size_t count_ = 0;
+  AuthenticodeScan* scan_ = nullptr;
+  bool scanOnHelper_ = false;
+};
+
+// The open file as the PE reader sees it, for the small reads before the pass.
+class OpenFileSource : public pe::ByteSource {
+ public:
+  explicit OpenFileSource(InputFile& file) : file_(file) {}
+  uint64_t size() const override { return file_.size(); }
+  bool readAt(uint64_t offset, void* out, size_t n) override {
+    return file_.readAt(offset, out, n);
+  }
+
+ private:
+  InputFile& file_;
 };
 
 // Counts the bytes read in chunks and sets the progress figure (FileProgress).
@@ -249,6 +270,12 @@ std::optional<FileHash> hashFile(const NamedPath& path, DigestSet algorithms, co
 
   const uint64_t sizeAtOpen = file.size();
   RunningDigests d(algorithms, res.providers);
+  std::unique_ptr<AuthenticodeScan> scan;
+  if (algorithms.signatures()) {
+    OpenFileSource source(file);
+    scan = AuthenticodeScan::start(source, res.providers);
+    d.attach(scan.get());
+  }
   ChunkCounter chunks(progress, stop);
   const size_t blockSize = std::min(kBlockSize, static_cast<size_t>(progress.chunkSize));
   HelperThread* helper =
@@ -266,6 +293,7 @@ std::optional<FileHash> hashFile(const NamedPath& path, DigestSet algorithms, co
     }
   }
   out.sizeChanged = file.size() != sizeAtOpen;
+  if (scan) out.authenticode = scan->finish();
   return out;
 }
 

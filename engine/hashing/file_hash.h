@@ -17,6 +17,7 @@
 #include "base/text.h"
 #include "engine/hashing/digests.h"
 #include "engine/hashing/stop_mark.h"
+#include "engine/signatures/authenticode_digest.h"
 #include "platform/named_path.h"
 
 namespace sw {
@@ -70,6 +71,9 @@ struct FileHash {
   // The value of each algorithm asked for, over every byte read; no bytes for one not asked for
   // or not set up, and none at all when the file could not be opened.
   std::array<Bytes, kDigestAlgorithmCount> values;
+  // When signatures were asked for and the file is a PE image: its certificate table and its
+  // Authenticode digests, computed in the same reading.
+  std::optional<AuthenticodeFile> authenticode;
 
   const Bytes& value(DigestAlgorithm a) const { return values[static_cast<size_t>(a)]; }
 };

@@ -17,6 +17,9 @@ std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window, HashR
     if (!window.ask(digestBox(r.algorithm), &checked)) return std::nullopt;
     if (checked) chosen.add(r.algorithm);
   }
+  bool signatures = false;
+  if (!window.ask(OptionBox::kSignature, &signatures)) return std::nullopt;
+  if (signatures) chosen.addSignatures();
   if (!window.setTimer(kProgressTimerPeriod)) return std::nullopt;
 
   const auto index = static_cast<size_t>(job.currentIndex.load() - 1);
@@ -46,6 +49,7 @@ DigestSet checkedDigests(WindowOps& window) {
   for (const DigestRow& r : digestRows()) {
     if (hasReportLine(r) && window.isChecked(digestBox(r.algorithm))) chosen.add(r.algorithm);
   }
+  if (window.isChecked(OptionBox::kSignature)) chosen.addSignatures();
   return chosen;
 }
 

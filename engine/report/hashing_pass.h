@@ -11,7 +11,8 @@
 namespace sw {
 
 // Hashes entry job.currentIndex of job.fileList with the digests whose boxes are checked as it
-// starts, keeping job.filePercent current, then appends to the job's digest texts the values of
+// starts (and a PE image's Authenticode digests when the signature box is), keeping
+// job.filePercent current, then appends to the job's digest texts the values of
 // those whose boxes are still checked. Gives what the pass found (the read error and the start
 // of the file among it); nullopt when the run was stopped: nothing more may then be done.
 // With ahead, which serves the entry with those digests, the hash is taken from it instead of
@@ -19,7 +20,7 @@ namespace sw {
 std::optional<FileHash> hashCurrentFile(VerifyJob& job, RunWindow& window, HashResources& resources,
                                         HashAhead* ahead = nullptr);
 
-// The digests whose boxes are checked now.
+// The digests whose boxes are checked now, and the signatures' when theirs is.
 DigestSet checkedDigests(WindowOps& window);
 
 }  // namespace sw

@@ -24,4 +24,15 @@ bool lineStartsOff(DigestAlgorithm algorithm);
 // The label of an algorithm's line, in the code page: its row's name and "：" ("MD5：").
 const Text& digestLabel(DigestAlgorithm algorithm);
 
+// Lines of the report besides the digests' that start off and are chosen as those are: by a box
+// after theirs, a checkable item of the window's system menu and the console's option.
+struct ChosenLines {
+  OptionBox box;
+  const char* name;           // the menu item's text, in UTF-8
+  const char* consoleOption;  // the option that adds the lines
+};
+
+// The signature lines of a PE image (engine/report/signature_lines.h), after the digest lines.
+inline constexpr ChosenLines kSignatureLines{OptionBox::kSignature, "数字签名", "--signature"};
+
 }  // namespace sw

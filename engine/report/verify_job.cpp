@@ -8,6 +8,7 @@
 #include "engine/report/labels.h"
 #include "engine/report/report_layout.h"
 #include "engine/report/report_text.h"
+#include "engine/report/signature_lines.h"
 #include "platform/paths.h"
 
 namespace sw {
@@ -154,6 +155,14 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   for (const DigestRow& row : digestRows()) {
     if (!hasReportLine(row)) continue;
     if (!appendDigestLine(job, window, row.algorithm, readWhole, kept)) return false;
+  }
+  // The signature lines of a PE image, when its box was checked as the pass started and is
+  // checked now.
+  if (!window.ask(OptionBox::kSignature, &checked)) return false;
+  if (checked && hashed->authenticode) {
+    const std::vector<SignatureFacts> signatures =
+        judgeSignatures(*hashed->authenticode, job.signatureTrust, systemVerdict(opened));
+    if (!window.append(signatureLines(signatures))) return false;
   }
   if (!window.append("\r\n")) return false;
   job.reportLinesOfRun = window.linesAppended();

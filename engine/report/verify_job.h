@@ -19,6 +19,7 @@
 #include "engine/hashing/stop_mark.h"
 #include "engine/report/window_ops.h"
 #include "platform/named_path.h"
+#include "platform/signature.h"
 
 namespace sw {
 
@@ -48,6 +49,7 @@ struct VerifyJob {
   int32_t chunkSize = 0;          // bytes per chunk of filePercent (kChunkSize)
   int32_t verifiedTotal = 0;      // entries of all completed runs; never reset
   int32_t unreadableEntries = 0;  // entries of the current run not read to their end
+  SignatureTrust signatureTrust;  // the roots that the signature lines' chains end in
   // Set by a front end that writes checksum lists of its runs: each run then keeps its entries
   // read to their end in readEntries, in the order of the run. Emptied as a run starts.
   bool keepReadEntries = false;

@@ -20,9 +20,19 @@ enum class Button { kBrowse = 1, kClear, kCopy, kSave, kStop };  // 按钮1..按
 enum class Bar { kFile = 1, kOverall };                          // 多功能条1, 2
 // 选择框1..6 (the digest boxes among them as the algorithm table names them), then the boxes of
 // the digest lines that start off (engine/report/report_layout.h, digestBox), which a window
-// that lacks them answers as clear. kOptionBoxCount leaves room for a box for each algorithm.
-enum class OptionBox { kVersion = 1, kTime, kMd5, kSha1, kCrc32, kUpperCase };
-inline constexpr size_t kOptionBoxCount = 6 + kDigestAlgorithmCount;
+// that lacks them answers as clear; room is left for a box for each algorithm. The box of the
+// signature lines, which a window without it answers as clear too, comes after that room, so
+// that a new row's box never takes its place.
+enum class OptionBox {
+  kVersion = 1,
+  kTime,
+  kMd5,
+  kSha1,
+  kCrc32,
+  kUpperCase,
+  kSignature = 7 + kDigestAlgorithmCount
+};
+inline constexpr size_t kOptionBoxCount = static_cast<size_t>(OptionBox::kSignature);
 
 // The buttons that work only while no run goes on: a run disables them and enables them again
 // at its end; Stop enables them at once.

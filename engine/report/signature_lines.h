@@ -1,0 +1,18 @@
+// The report lines of a PE file's signatures, after its digest lines.
+#pragma once
+
+#include <vector>
+
+#include "base/text.h"
+#include "engine/signatures/signature_facts.h"
+
+namespace sw {
+
+// The lines of the facts, in the code page, for each signature:
+//   "数字签名：" verdict [" （" signer "，颁发者：" issuer "，" algorithm "）"] "\r\n"
+//   ["签名时间：" time [" （签名者自述，无时间戳）"] "\r\n"]
+// The time is marked when it is only what the signer wrote, not a timestamp's.
+// The verdicts: 有效, 文件已被修改, 签名无效, 不受信任, 未检查证书链, 无签名, 无内嵌签名.
+Text signatureLines(const std::vector<SignatureFacts>& facts);
+
+}  // namespace sw
