@@ -4,6 +4,10 @@
 // judged through OpenSSL on POSIX and through CryptoAPI and WinVerifyTrust under Windows.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -292,9 +296,22 @@ DateTimeValue utcToLocal(int y, int mo, int d, int h, int mi, int s) {
   t.tm_min = mi;
   t.tm_sec = s;
 #ifdef _WIN32
+  // The system's own conversion, as the program's: the C library's localtime does not read a TZ
+  // such as "Europe/Berlin" and would give UTC.
   const time_t seconds = _mkgmtime(&t);
+  const uint64_t ticks = (static_cast<uint64_t>(seconds) + 11644473600ull) * 10000000ull;
+  const FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  FILETIME localFile{};
+  SYSTEMTIME st{};
+  FileTimeToLocalFileTime(&utc, &localFile);
+  FileTimeToSystemTime(&localFile, &st);
   std::tm local{};
-  localtime_s(&local, &seconds);
+  local.tm_year = st.wYear - 1900;
+  local.tm_mon = st.wMonth - 1;
+  local.tm_mday = st.wDay;
+  local.tm_hour = st.wHour;
+  local.tm_min = st.wMinute;
+  local.tm_sec = st.wSecond;
 #else
   const time_t seconds = timegm(&t);
   std::tm local{};
