@@ -243,10 +243,9 @@ TEST(SignedFileTest, MadeFixtures) {
     bool changed;
   };
   const Case cases[] = {
-      {"sha256.exe", {"SHA256"}, false},         {"sha1.exe", {"SHA1"}, false},
-      {"sha384.exe", {"SHA384"}, false},
-      {"nested.exe", {"SHA256", "SHA1"}, false}, {"changed-checksum.exe", {"SHA256"}, false},
-      {"changed-inside.exe", {"SHA256"}, true},
+      {"sha256.exe", {"SHA256"}, false},           {"sha1.exe", {"SHA1"}, false},
+      {"sha384.exe", {"SHA384"}, false},           {"nested.exe", {"SHA256", "SHA1"}, false},
+      {"changed-checksum.exe", {"SHA256"}, false}, {"changed-inside.exe", {"SHA256"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
