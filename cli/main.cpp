@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/arguments.h"
@@ -52,8 +53,10 @@ std::string usageText() {
   report.push_back(" [--signature-roots=PEMFILE]");
   report.insert(report.end(), {" [--lowercase]", " [-r]", " [--]", " PATH..."});
   for (const sw::ListFormat format : sw::listFormats()) {
-    formats.push_back((formats.empty() ? "" : "|") +
-                      std::string(sw::digestRow(format.algorithm).formatName));
+    // Appended, not "|" + name: GCC 12 at -O3 warns of an overlapping copy in that form.
+    std::string item(formats.empty() ? "" : "|");
+    item.append(sw::digestRow(format.algorithm).formatName);
+    formats.push_back(std::move(item));
   }
   formats.insert(formats.end(), {" [-r]", " [--]", " PATH..."});
   const std::string indent(20, ' ');

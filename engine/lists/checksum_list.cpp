@@ -353,8 +353,9 @@ std::span<const std::string> checksumListExtensions() {
     std::vector<std::string> made;
     const auto add = [&](std::string_view name) {
       if (name.empty() || name.ends_with("SUMS")) return;
-      std::string extension = "." + std::string(name);
-      for (char& c : extension) c = lowerAsciiChar(c);
+      // Appended, not "." + name: GCC 12 at -O3 warns of an overlapping copy in that form.
+      std::string extension(1, '.');
+      for (char c : name) extension.push_back(lowerAsciiChar(c));
       if (std::find(made.begin(), made.end(), extension) == made.end()) made.push_back(extension);
     };
     for (const DigestRow& row : digestRows()) {
