@@ -421,16 +421,25 @@ TEST_F(CliCheckTest, ListsOfAlgorithmsNotHereSaySo) {
   }
 }
 
+// Programs built with AddressSanitizer reserve terabytes of address space for its shadow and keep
+// freed memory: limits and peaks of memory say nothing of them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // A list of 100,000 lines is read entry by entry: the peak memory of the run grows by about
 // the list's size, not by what its entries and results would take if they were kept.
 TEST_F(CliCheckTest, AListOf100000LinesNeedsAboutItsOwnSizeOfMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer keeps freed memory: its peak is no measure";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer keeps freed memory: its peak is no measure";
-#endif
-#endif
+  if (kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory: its peak is no measure";
   put("a", "abc");
   const std::string line = md5("abc") + "  a\n";
   const Text small = listAt("small.md5", line);
@@ -550,6 +559,9 @@ TEST_F(CliCheckTest, OptionsOfMd5sumGiveItsStatusAndItsLines) {
 // in its first MiB it is no list, refused at once; with one, memory cannot hold it, which is
 // said. Either way the status 2, and no crash. Also through a pipe.
 TEST_F(CliCheckTest, AHugeFileGivenAsAListIsRefused) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit of 1 GB";
+  }
   put("a.txt", "abc");
   const struct {
     const char* name;
