@@ -6,11 +6,14 @@
 #include <objbase.h>
 #include <shobjidl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/shell_registration_win32.h"
+#include "engine/lists/checksum_list.h"
 #include "platform/win32_handles.h"
 #include "platform/win32_paths.h"
 #include "tests/run_command.h"
@@ -159,7 +162,14 @@ TEST_F(ShellRegistrationTest, RegisterWritesTheLayoutAndUnregisterTakesExactlyIt
   expected[L"Sumwarden.ChecksumList\\shell\\open|"] = L"1:用 Sumwarden 验证(&V)";
   expected[L"Sumwarden.ChecksumList\\shell\\open\\command|"] = command;
   key(L"SystemFileAssociations");
+  // Every extension the program reads as a list; the first lists' among them.
+  std::vector<std::wstring> extensions;
+  for (const std::string& ext : checksumListExtensions())
+    extensions.emplace_back(ext.begin(), ext.end());
   for (const std::wstring ext : {L".md5", L".sha1", L".sha256", L".sha512", L".sfv"}) {
+    EXPECT_NE(std::find(extensions.begin(), extensions.end(), ext), extensions.end());
+  }
+  for (const std::wstring& ext : extensions) {
     key(ext);
     key(ext + L"\\OpenWithProgids");
     expected[ext + L"\\OpenWithProgids|Sumwarden.ChecksumList"] = L"1:";
