@@ -145,7 +145,13 @@ SignerCheck checkSigner(std::span<const uint8_t> contentInfo, std::span<const ui
   if (!out.signingTime) out.signingTime = claimedTime(si);
 
   // The chain is checked apart, against the user's roots only.
-  const Bio data(BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));
+  // PKCS7_verify copies a memory BIO into a temporary one that it does not free when the
+  // signature's digest set-up fails; behind a pass-through filter it reads ours directly.
+  Bio data(BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));
+  if (data) {
+    BIO* filter = BIO_new(BIO_f_null());
+    data = Bio(filter == nullptr ? nullptr : BIO_push(filter, data.release()));
+  }
   out.signatureVerifies = data && PKCS7_verify(p7.get(), nullptr, nullptr, data.get(), nullptr,
                                                PKCS7_NOVERIFY | PKCS7_NOCHAIN | PKCS7_BINARY) == 1;
   if (out.signatureVerifies) out.chain = checkChain(signer, p7->d.sign->cert, trust);
