@@ -319,7 +319,7 @@ TEST_F(ShellPageTest, ShowsTheEnginesValuesAndAFoldersFilesOnlyWhenAsked) {
   ASSERT_TRUE(CreateDirectoryW((folder + L"\\文件夹").c_str(), nullptr));
   file(L"文件夹\\里面.txt", inner);
 
-  openSheet({std::begin(names), std::end(names)});
+  ASSERT_NO_FATAL_FAILURE(openSheet({std::begin(names), std::end(names)}));
   waitUntilFinished();
   Rows expected;
   expectFileRows(expected, L"校验和测试文件.bin", chinese, kFirstAlgorithms);
@@ -357,7 +357,7 @@ TEST_F(ShellPageTest, ComparesAPastedChecksumAndCopiesTheReportsLines) {
     ASSERT_NE(SetClipboardData(CF_UNICODETEXT, memory.get()), nullptr);
     (void)memory.release();
   }
-  openSheet({L"a.txt", L"b.bin"});
+  ASSERT_NO_FATAL_FAILURE(openSheet({L"a.txt", L"b.bin"}));
   EXPECT_EQ(textOf(control(SW_PAGE_COMPARE)), wide(test::digestText(DigestAlgorithm::kSha256, a)));
   waitUntilFinished();
   EXPECT_EQ(status(), L"一致：a.txt 的 SHA256");
@@ -408,6 +408,26 @@ TEST_F(ShellPageTest, ComparesAPastedChecksumAndCopiesTheReportsLines) {
   GlobalUnlock(ansi);
 }
 
+// A file that cannot be read (another program holds it without sharing) shows "无法读取" in
+// each of its rows, never a value, and the line below the bar counts it; the others are hashed.
+TEST_F(ShellPageTest, AFileThatCannotBeReadShowsNoValue) {
+  const std::string a = "123456789";
+  file(L"a.txt", a);
+  file(L"被占用.bin", "held");
+  const KernelObject held(CreateFileW((folder + L"\\被占用.bin").c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_NE(held.get(), INVALID_HANDLE_VALUE);
+  ASSERT_NO_FATAL_FAILURE(openSheet({L"被占用.bin", L"a.txt"}));
+  waitUntilFinished();
+  Rows expected;
+  expectFileRows(expected, L"a.txt", a, kFirstAlgorithms);
+  for (DigestAlgorithm algorithm : kFirstAlgorithms) {
+    expected[{L"被占用.bin", wide(digestRow(algorithm).name)}] = L"无法读取";
+  }
+  EXPECT_EQ(rows(), expected);
+  EXPECT_TRUE(textOf(control(SW_PAGE_PROGRESS_TEXT)).starts_with(L"已完成：2个文件，1个无法读取"));
+}
+
 // The algorithms are the user's choice, remembered under HKCU and read by the next page.
 TEST_F(ShellPageTest, TheChoiceOfAlgorithmsIsRememberedForTheUser) {
   const DigestSet choice{DigestAlgorithm::kSha512, DigestAlgorithm::kBlake3,
@@ -423,7 +443,7 @@ TEST_F(ShellPageTest, TheChoiceOfAlgorithmsIsRememberedForTheUser) {
 
   const std::string a = "123456789";
   file(L"a.txt", a);
-  openSheet({L"a.txt"});
+  ASSERT_NO_FATAL_FAILURE(openSheet({L"a.txt"}));
   waitUntilFinished();
   Rows expected;
   expectFileRows(expected, L"a.txt", a,
@@ -445,7 +465,7 @@ TEST_F(ShellPageTest, ClosingDuringHashingStopsAndTheDllCanGo) {
     ASSERT_TRUE(SetEndOfFile(handle.get()));
   }
   const std::set<DWORD> before = ourThreads();
-  openSheet({L"大文件.bin"});
+  ASSERT_NO_FATAL_FAILURE(openSheet({L"大文件.bin"}));
   ASSERT_TRUE(
       pumpUntil([&] { return SendMessageW(control(SW_PAGE_PROGRESS), PBM_GETPOS, 0, 0) > 0; }));
   EXPECT_FALSE(finished());
