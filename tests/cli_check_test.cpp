@@ -313,6 +313,9 @@ TEST_F(CliCheckTest, ListsOfTheNewerAlgorithmsWrittenByTheirTools) {
       {"sha384sum", true, true},
       {"xxhsum -H2", true, false},  // 32 digits: MD5's
       {"xxhsum -H3", true, false},
+      {"xxhsum", true, false},  // XXH64: 16 digits, XXH3's length
+      {"xxhsum -H1 --tag", true, false},
+      {"xxhsum -H2 --tag", true, false},
       {"openssl dgst -r -sha3-256", true, true},
       {"openssl dgst -sha3-512", true, false},
       {"openssl dgst -blake2b512", true, false},
@@ -368,6 +371,15 @@ TEST_F(CliCheckTest, ListsOfTheNewerAlgorithmsWrittenByTheirTools) {
   ASSERT_EQ(made.exitCode, 0);
   EXPECT_EQ(check({listAt("x.b2", made.out)}).out, outputOf({{plain[0], "一致"}}));
   EXPECT_EQ(check({listAt("x.txt", made.out)}).exitCode, 2);
+
+  // xxhsum's own lists under the names they are given: .xxh (of XXH64 or XXH3, settled by the
+  // files), .xxh64 and XXH64SUMS.
+  const auto xxh64 =
+      test::runCommand("bash", {"-c", "cd \"$0\" && xxhsum -- \"$1\"", data, plain[0]});
+  ASSERT_EQ(xxh64.exitCode, 0);
+  for (const char* name : {"x.xxh", "x.xxh64", "XXH64SUMS"}) {
+    EXPECT_EQ(check({listAt(name, xxh64.out)}).out, outputOf({{plain[0], "一致"}})) << name;
+  }
 }
 
 // A first entry that matches none of the candidates of its length is 不一致 and settles nothing;
@@ -406,10 +418,10 @@ TEST_F(CliCheckTest, ListsOfAlgorithmsNotHereSaySo) {
        "2 lines have checksums of a length no algorithm here has"},
       {"sums.txt", "SM3(a)= " + std::string(64, 'a') + "\n",
        "1 line has a checksum of SM3, an algorithm this program does not support"},
-      {"x.xxh", "44bc2cf5ad770999  a\n",
-       "1 line has a checksum of XXH64, an algorithm this program does not support"},
-      {"x.txt", "XXH64 (a) = 44bc2cf5ad770999\nXXH32 (a) = 32d153ff\n",
-       "2 lines have checksums of XXH64, an algorithm this program does not support"},
+      {"x.xxh32", "32d153ff  a\n",
+       "1 line has a checksum of XXH32, an algorithm this program does not support"},
+      {"x.txt", "XXH32 (a) = 32d153ff\nXXH32 (b) = 32d153ff\n",
+       "2 lines have checksums of XXH32, an algorithm this program does not support"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list);

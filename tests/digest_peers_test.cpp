@@ -1,8 +1,9 @@
 // The newer digests against the real tools on the same files: b3sum, b2sum (and -l N), cksum -a
-// blake2b -l N, xxhsum -H3 and -H2, sha384sum, rhash and openssl dgst. The files have sizes
-// around the algorithms' blocks (Keccak's rates 136, 104 and 72, BLAKE2b's 128, BLAKE3's 64 and
-// 1024) and we read them in pieces of odd sizes. A tool missing from PATH (or a cksum too old for
-// -a blake2b -l) skips its rows with a message. POSIX only: the tools do not run under Wine.
+// blake2b -l N, xxhsum -H3, -H2, -H1 and without -H (XXH64 then), sha384sum, rhash and openssl
+// dgst. The files have sizes around the algorithms' blocks (Keccak's rates 136, 104 and 72,
+// BLAKE2b's 128, BLAKE3's 64 and 1024) and we read them in pieces of odd sizes. A tool missing
+// from PATH (or a cksum too old for -a blake2b -l) skips its rows with a message. POSIX only: the
+// tools do not run under Wine.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -76,6 +77,8 @@ TEST(DigestPeersTest, SameValuesAsTheRealToolsOnRealFiles) {
       {"cksum", {"-a", "blake2b", "-l", "136"}, {makeBlake2bOf<17>}},
       {"xxhsum", {"-H3"}, {makeXxh3}},
       {"xxhsum", {"-H2"}, {makeXxh128}},
+      {"xxhsum", {"-H1"}, {makeXxh64}},
+      {"xxhsum", {}, {makeXxh64}},
       {"sha384sum", {}, {makeSha384}},
       {"rhash", {"--sha3-384"}, {makeSha3_384, ownSha3<48>}},
       {"openssl", {"dgst", "-r", "-sha3-256"}, {makeSha3_256, ownSha3<32>}},

@@ -139,7 +139,7 @@ TEST_F(MenuTest, ItemsFollowTheVerifyItemAndStartClear) {
     EXPECT_FALSE(checkedInMenu(item)) << item;
   }
   EXPECT_EQ(newer, (std::vector<Text>{"SHA384", "SHA3-256", "SHA3-384", "SHA3-512", "BLAKE2b",
-                                      "BLAKE3", "XXH3", "XXH128"}));
+                                      "BLAKE3", "XXH3", "XXH128", "XXH64"}));
 }
 
 // The submenu's items add their lines after SHA512's, in upper case as the others; a 16-digit
@@ -203,6 +203,10 @@ TEST_F(MenuTest, ListsOfTheNewerAlgorithms) {
   waitForWorker();
   EXPECT_EQ(test::readFile(listSaveAs),
             "XXH3 (a.txt) = " + test::digestText(DigestAlgorithm::kXxh3, "abc") + "\r\n");
+  listSaveAs = dir.text("run.xxh64");
+  choose("生成校验和文件(&G)...");
+  waitForWorker();
+  EXPECT_EQ(test::readFile(listSaveAs), "44bc2cf5ad770999  a.txt\r\n");
   EXPECT_TRUE(messages.empty());
 }
 

@@ -331,7 +331,7 @@ TEST_F(VerifyJobTest, NewerAlgorithmsLinesAfterTheOthers) {
   w.boxes = {false, false, false, false, true, false};
   for (DigestAlgorithm a :
        {DigestAlgorithm::kSha512, DigestAlgorithm::kSha3_256, DigestAlgorithm::kBlake3,
-        DigestAlgorithm::kXxh3, DigestAlgorithm::kXxh128}) {
+        DigestAlgorithm::kXxh3, DigestAlgorithm::kXxh128, DigestAlgorithm::kXxh64}) {
     w.set(digestBox(a), true);
   }
   VerifyJob j;
@@ -345,7 +345,7 @@ TEST_F(VerifyJobTest, NewerAlgorithmsLinesAfterTheOthers) {
           u("SHA3-256：87cd084d190e436f147322b90e7384f6a8e0676c99d21ef519ea718e51d45f9c\r\n") +
           u("BLAKE3：b7d65b48420d1033cb2595293263b6f72eabee20d55e699d0df1973b3c9deed1\r\n") +
           u("XXH3：72dcb18b67a17dff\r\n") + u("XXH128：33119477ede5dcd5e9716427681d5860\r\n") +
-          "\r\n");
+          u("XXH64：8cb841db40e6ae83\r\n") + "\r\n");
 }
 
 // A box changed during a pass never gives the digest of part of a file: a digest set up at the

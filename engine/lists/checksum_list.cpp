@@ -320,7 +320,6 @@ constexpr UnsupportedList kUnsupportedLists[] = {
     {"SM3", 32, {"sm3", "SM3SUMS"}},
     {"MD4", 16, {"md4", "MD4SUMS"}},
     {"RIPEMD160", 20, {"rmd160", "ripemd160"}},
-    {"XXH64", 8, {"xxh64", "xxh", "XXH64SUMS"}},  // xxhsum's default algorithm
     {"XXH32", 4, {"xxh32", "XXH32SUMS"}},
     {"BLAKE2s", 32, {"b2s", "blake2s"}},
 };
