@@ -17,6 +17,7 @@
 #include "engine/lists/list_check.h"
 #include "engine/report/report_layout.h"
 #include "platform/paths.h"
+#include "platform/win32_paths.h"
 #include "tests/pe_fixture.h"
 #include "tests/test_support.h"
 #include "tests/window_fixture.h"
@@ -458,6 +459,66 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
   EXPECT_EQ(test::readFile(listSaveAs).substr(0, 34),
             test::digestText(DigestAlgorithm::kMd5, "abc") + "  ");
   EXPECT_EQ(GetFocus(), control(kReportBox));
+}
+
+// Files whose names the code page cannot hold, on a volume without short names: the report shows
+// the nearest ANSI text of their paths, with "?", while a list written of the run names each by
+// its true name in UTF-8, for a digest the run computed (MD5) and for one computed for the list
+// by opening the file again (SHA-256). The list checks again as matching.
+TEST_F(MenuTest, AListNamesFilesByNamesTheCodePageCannotHold) {
+  struct NoShortForms {
+    NoShortForms() {
+      installShortPathSeam([](const std::wstring&) -> std::optional<std::wstring> { return {}; });
+    }
+    ~NoShortForms() { installShortPathSeam(nullptr); }
+  } noShortForms;
+  const std::wstring folder = dir.path().wstring();
+  // Hangul, "ü" and an emoji beyond the BMP: none is in code page 936.
+  const std::wstring names[] = {L"\uD55C\uAD6D\uC5B4.txt", L"M\u00FCller.txt",
+                                L"\U0001F600.bin"};
+  std::vector<std::wstring> paths;
+  std::string expectedMd5, expectedSha256;
+  for (size_t i = 0; i < std::size(names); ++i) {
+    const std::string content = "content " + std::to_string(i);
+    paths.push_back(folder + L"\\" + names[i]);
+    ASSERT_TRUE(writeWideFile(paths.back(), content));
+    ASSERT_NE(ansiPathFor(paths.back()).find('?'), Text::npos) << "a short form was used";
+    const std::string name = utf16ToUtf8(std::u16string(names[i].begin(), names[i].end()));
+    expectedMd5 += test::digestText(DigestAlgorithm::kMd5, content) + "  " + name + "\r\n";
+    expectedSha256 += test::digestText(DigestAlgorithm::kSha256, content) + "  " + name + "\r\n";
+  }
+  FakeDataObject files(CF_HDROP, wideFileList(paths));
+  DWORD effect = DROPEFFECT_COPY;
+  window->dropTarget()->DragEnter(&files, MK_LBUTTON, POINTL{5, 5}, &effect);
+  effect = DROPEFFECT_COPY;
+  ASSERT_EQ(window->dropTarget()->Drop(&files, MK_LBUTTON, POINTL{5, 5}, &effect), S_OK);
+  waitForWorker();
+  const Text shown = report();
+  ASSERT_EQ(shown.find(u("文件不存在")), Text::npos) << toUtf8(shown);
+  EXPECT_NE(shown.find(ansiPathFor(paths[0])), Text::npos) << toUtf8(shown);
+
+  for (const auto& [list, expected] : {std::pair{dir.text("run.md5"), expectedMd5},
+                                       std::pair{dir.text("SHA256SUMS"), expectedSha256}}) {
+    SCOPED_TRACE(list);
+    listSaveAs = list;
+    choose("生成校验和文件(&G)...");
+    waitForWorker();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(test::readFile(list), expected);
+    ListFile bytes = readListFile(list);
+    SequenceHasher hasher(1);
+    struct Counting : CheckSink {
+      void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult r) override {
+        ++counts[r];
+      }
+      CheckCounts counts;
+    } sink;
+    StopMark stop;
+    checkList(list, std::move(bytes.bytes), hasher, sink, stop);
+    EXPECT_EQ(sink.counts[CheckResult::kMatch], std::size(names));
+    EXPECT_TRUE(sink.counts.allMatched());
+  }
+  EXPECT_EQ(report(), shown) << "writing a list adds nothing to the report";
 }
 
 // Writing a list shows its progress on the bars and greys its own item while it goes on, and
