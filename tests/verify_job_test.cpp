@@ -268,9 +268,9 @@ TEST_F(VerifyJobTest, OperationsOfOneEntryInOrder) {
   const std::string signature = "ask " + std::to_string(static_cast<int>(OptionBox::kSignature));
   const std::vector<std::string> entry(window.ops.begin() + 6, window.ops.end() - 6);
   // The digest boxes: 3 to 5, then one after 大写 (6) for each line that starts off, SHA256's
-  // and SHA512's first and the newer algorithms' after them (7 to 16).
+  // and SHA512's first and the newer algorithms' after them (7 to 17).
   std::vector<std::string> boxes = {"ask 3", "ask 4", "ask 5"};
-  for (int box = 7; box <= 16; ++box) boxes.push_back("ask " + std::to_string(box));
+  for (int box = 7; box <= 17; ++box) boxes.push_back("ask " + std::to_string(box));
   std::vector<std::string> want = {"append", "append", "append", "append", "ask 2", "append"};
   want.insert(want.end(), boxes.begin(), boxes.end());  // pass start
   want.push_back(signature);
