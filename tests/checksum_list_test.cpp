@@ -343,10 +343,14 @@ TEST(ChecksumLineTest, CandidatesOfAnUntaggedLine) {
 }
 
 TEST(ChecksumListTest, NamesThatLookLikeLists) {
-  for (const char* name :
-       {"x.md5", "X.MD5", "a.b.sha1", "SHA256SUMS", "MD5SUMS", "f.Sha256", "f.sha512", "disc.SFV",
-        "/some/folder/SHA512SUMS", "B2SUMS", "x.b2", "x.blake3", "x.B3", "x.sha3-256", "x.sha384",
-        "x.xxh128", "x.xxh3", "x.xxh64", "x.xxh", "XXH64SUMS", "x.sha224", "b2sums"}) {
+  for (const char* name : {"x.md5",      "X.MD5",      "a.b.sha1",
+                           "SHA256SUMS", "MD5SUMS",    "f.Sha256",
+                           "f.sha512",   "disc.SFV",   "/some/folder/SHA512SUMS",
+                           "B2SUMS",     "x.b2",       "x.blake3",
+                           "x.B3",       "x.sha3-256", "x.sha384",
+                           "x.xxh128",   "x.xxh3",     "x.xxh64",
+                           "x.xxh",      "XXH64SUMS",  "x.sha224",
+                           "b2sums"}) {
     EXPECT_TRUE(looksLikeChecksumList(name)) << name;
   }
   for (const char* name : {"x.md", "md5", "sums", "x.sha", "x.sfv.txt", "x.crc", "albums", ""}) {

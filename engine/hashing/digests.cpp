@@ -25,8 +25,8 @@ Text crcDigits(std::span<const uint8_t> value) {
 // Costs: time per byte over 256 KiB blocks on an AMD EPYC with the SHA extensions, which
 // OpenSSL uses (MD5 0.77 GB/s, SHA-1 1.9, SHA-256 1.8, SHA-512 and SHA-384 0.84, SHA3-256 0.5,
 // SHA3-384 0.38, SHA3-512 0.27, BLAKE2b 1.0, BLAKE3 on one thread with AVX2 4, XXH3 and XXH128
-// 20, CRC-32 13; XXH64, not measured, is taken to cost what XXH3 does). Without those extensions SHA-1 and SHA-256 cost more; the rows stay a fair
-// guess for sharing the work.
+// 20, CRC-32 13; XXH64, not measured, is taken to cost what XXH3 does). Without those extensions
+// SHA-1 and SHA-256 cost more; the rows stay a fair guess for sharing the work.
 constexpr auto kHex = DigestTextForm::kHex;
 constexpr auto kSystem = DigestSource::kSystem;
 constexpr DigestRow kRows[] = {

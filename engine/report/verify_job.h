@@ -25,7 +25,7 @@ namespace sw {
 
 // An entry of a run that was read to its end, and the digests its pass computed.
 struct ReadEntry {
-  Text path;  // as the report shows it
+  Text path;                                        // as the report shows it
   std::array<Bytes, kDigestAlgorithmCount> values;  // no bytes for a digest not computed
   // The digests whose lines the entry's block shows with their values, and the number of each
   // one's line counted from the first line the run appended to the report (from 0).
