@@ -19,30 +19,12 @@
 namespace sw {
 namespace {
 
-using Maker = std::unique_ptr<Digest> (*)(DigestProviders&);
-
-template <size_t kBytes>
-std::unique_ptr<Digest> ownSha3(DigestProviders&) {
-  return std::make_unique<Sha3>(kBytes);
-}
-template <size_t kBytes>
-std::unique_ptr<Digest> ownBlake2b(DigestProviders&) {
-  return std::make_unique<Blake2b>(kBytes);
-}
+using Maker = test::DigestMaker;
+using test::ownBlake2b;
+using test::ownSha3;
 
 std::span<const uint8_t> bytesOf(std::string_view s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
-// The digest of data fed in pieces of the given size, as lower-case hex; "(not set up)" when
-// the digest cannot be had.
-std::string digestOf(Maker make, DigestProviders& providers, std::string_view data, size_t piece) {
-  const std::unique_ptr<Digest> digest = make(providers);
-  if (!digest) return "(not set up)";
-  for (size_t at = 0; at < data.size(); at += piece) {
-    digest->update(bytesOf(data.substr(at, piece)));
-  }
-  return lowerHex(digest->finish());
 }
 
 // 1 MiB of i mod 251: long enough for BLAKE3's SIMD paths over many chunks (up to 16 at once)
@@ -166,7 +148,7 @@ void expectKnownAnswers(const char* name, Maker make, const char* const (&values
     for (size_t piece : {size_t{1}, size_t{7}, size_t{63}, size_t{65}, size_t{1000}, size_t{4097},
                          data.size() + 1}) {
       if (piece == 1 && data.size() > 1000) continue;
-      EXPECT_EQ(digestOf(make, providers, data, piece), values[i])
+      EXPECT_EQ(test::digestInPieces(make, providers, data, piece), values[i])
           << name << " of input " << i << " (" << data.size() << " bytes) in pieces of " << piece;
     }
   }

@@ -11,26 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/hashing/blake2b.h"
 #include "engine/hashing/digest_sources.h"
 #include "engine/hashing/digests.h"
-#include "engine/hashing/keccak.h"
 #include "tests/run_command.h"
 #include "tests/test_support.h"
 
 namespace sw {
 namespace {
 
-using Maker = std::unique_ptr<Digest> (*)(DigestProviders&);
-
-template <size_t kBytes>
-std::unique_ptr<Digest> ownSha3(DigestProviders&) {
-  return std::make_unique<Sha3>(kBytes);
-}
-template <size_t kBytes>
-std::unique_ptr<Digest> ownBlake2b(DigestProviders&) {
-  return std::make_unique<Blake2b>(kBytes);
-}
+using Maker = test::DigestMaker;
+using test::ownBlake2b;
+using test::ownSha3;
 
 struct Peer {
   const char* program;
@@ -51,16 +42,6 @@ std::vector<std::string> linesOf(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-std::string oursOf(Maker make, DigestProviders& providers, std::string_view data, size_t piece) {
-  const std::unique_ptr<Digest> digest = make(providers);
-  if (!digest) return "(not set up)";
-  for (size_t at = 0; at < data.size(); at += piece) {
-    const std::string_view part = data.substr(at, piece);
-    digest->update({reinterpret_cast<const uint8_t*>(part.data()), part.size()});
-  }
-  return lowerHex(digest->finish());
 }
 
 TEST(DigestPeersTest, SameValuesAsTheRealToolsOnRealFiles) {
@@ -118,7 +99,7 @@ TEST(DigestPeersTest, SameValuesAsTheRealToolsOnRealFiles) {
       const std::string want = digestInLine(lines[i]);
       for (size_t m = 0; m < peer.ours.size(); ++m) {
         const size_t piece = pieces[(i + m) % std::size(pieces)];
-        EXPECT_EQ(oursOf(peer.ours[m], providers, contents[i], piece), want)
+        EXPECT_EQ(test::digestInPieces(peer.ours[m], providers, contents[i], piece), want)
             << call << ", ours #" << m << ", " << sizes[i] << " bytes in pieces of " << piece;
       }
     }
