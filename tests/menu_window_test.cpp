@@ -23,7 +23,6 @@
 #include "tests/window_fixture.h"
 #include "ui/checksum_dialog.h"
 #include "ui/save_dialog.h"
-#include "ui/wide_text.h"
 
 namespace sw {
 namespace {
@@ -483,7 +482,7 @@ TEST_F(MenuTest, AListNamesFilesByNamesTheCodePageCannotHold) {
     paths.push_back(folder + L"\\" + names[i]);
     ASSERT_TRUE(writeWideFile(paths.back(), content));
     ASSERT_NE(ansiPathFor(paths.back()).find('?'), Text::npos) << "a short form was used";
-    const std::string name = utf16ToUtf8(std::u16string(names[i].begin(), names[i].end()));
+    const std::string name = utf8Of(names[i]);
     expectedMd5 += test::digestText(DigestAlgorithm::kMd5, content) + "  " + name + "\r\n";
     expectedSha256 += test::digestText(DigestAlgorithm::kSha256, content) + "  " + name + "\r\n";
   }

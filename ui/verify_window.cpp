@@ -12,7 +12,6 @@
 #include "platform/output_file.h"
 #include "platform/win32_paths.h"
 #include "ui/clipboard.h"
-#include "ui/wide_text.h"
 #include "ui/window_messages.h"
 
 namespace sw {
