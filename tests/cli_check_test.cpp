@@ -75,6 +75,20 @@ class CliCheckTest : public testing::Test {
   static std::string md5(std::string_view bytes) {
     return test::digestText(DigestAlgorithm::kMd5, bytes);
   }
+  // The list that tool (a command line of the shell) writes of the names, run in the data folder,
+  // kept there as "listN" (N: the lists made so far), a name that says nothing of its algorithm;
+  // appended to lists.
+  void listByTool(const std::string& tool, const std::vector<std::string>& names,
+                  std::vector<std::string>& lists) {
+    std::string script = "cd \"$0\" && ";
+    script += tool;
+    script += " -- \"$@\" 2>/dev/null";
+    std::vector<std::string> args = {"-c", script, data};
+    args.insert(args.end(), names.begin(), names.end());
+    const auto made = test::runCommand("bash", args);
+    ASSERT_EQ(made.exitCode, 0) << tool;
+    lists.push_back(listAt("list" + std::to_string(lists.size()), made.out));
+  }
 
   test::TempDir dir;
   const Text data = dir.folder("data");
@@ -258,13 +272,9 @@ TEST_F(CliCheckTest, ListsWrittenByTheRealTools) {
   };
   std::vector<std::string> lists;
   for (const auto& t : tools) {
-    std::vector<std::string> args = {"-c", std::string("cd \"$0\" && ") + t.tool + " -- \"$@\"",
-                                     data};
-    for (const std::string& n : plain) args.push_back(n);
-    if (t.escapes) args.insert(args.end(), odd.begin(), odd.end());
-    const auto made = test::runCommand("bash", args);
-    ASSERT_EQ(made.exitCode, 0) << t.tool;
-    lists.push_back(listAt("list" + std::to_string(lists.size()), made.out));
+    std::vector<std::string> names = plain;
+    if (t.escapes) names.insert(names.end(), odd.begin(), odd.end());
+    ASSERT_NO_FATAL_FAILURE(listByTool(t.tool, names, lists));
   }
   put("changed.txt", "changed");
   ASSERT_EQ(std::remove((data + "/gone.txt").c_str()), 0);
@@ -324,14 +334,10 @@ TEST_F(CliCheckTest, ListsOfTheNewerAlgorithmsWrittenByTheirTools) {
   };
   std::vector<std::string> lists;
   for (const auto& t : tools) {
-    std::vector<std::string> args = {
-        "-c", std::string("cd \"$0\" && ") + t.tool + " -- \"$@\" 2>/dev/null", data};
-    for (const std::string& n : plain) args.push_back(n);
-    if (t.backslash) args.insert(args.end(), backslash.begin(), backslash.end());
-    if (t.lineFeed) args.insert(args.end(), lineFeed.begin(), lineFeed.end());
-    const auto made = test::runCommand("bash", args);
-    ASSERT_EQ(made.exitCode, 0) << t.tool;
-    lists.push_back(listAt("list" + std::to_string(lists.size()), made.out));
+    std::vector<std::string> names = plain;
+    if (t.backslash) names.insert(names.end(), backslash.begin(), backslash.end());
+    if (t.lineFeed) names.insert(names.end(), lineFeed.begin(), lineFeed.end());
+    ASSERT_NO_FATAL_FAILURE(listByTool(t.tool, names, lists));
   }
   put("changed.txt", "changed");
   ASSERT_EQ(std::remove((data + "/gone.txt").c_str()), 0);

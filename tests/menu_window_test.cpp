@@ -65,8 +65,10 @@ class MenuTest : public WindowTest {
     pumpFor(20);
   }
   // Drops the paths on the window and waits for the run.
-  void drop(const std::vector<Text>& paths) {
-    FakeDataObject files(CF_HDROP, fileList(paths));
+  void drop(const std::vector<Text>& paths) { dropList(fileList(paths)); }
+  // Drops a shell file list (fileList, wideFileList) on the window and waits for the run.
+  void dropList(HGLOBAL list) {
+    FakeDataObject files(CF_HDROP, list);
     DWORD effect = DROPEFFECT_COPY;
     window->dropTarget()->DragEnter(&files, MK_LBUTTON, POINTL{5, 5}, &effect);
     effect = DROPEFFECT_COPY;
@@ -90,6 +92,20 @@ class MenuTest : public WindowTest {
     SendMessageA(control(kReportBox), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
     return {start, end};
+  }
+  // What the list check makes of the list at path, one file after the other.
+  static CheckCounts checkAgain(const Text& path) {
+    ListFile list = readListFile(path);
+    SequenceHasher hasher(1);
+    struct Counting : CheckSink {
+      void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult r) override {
+        ++counts[r];
+      }
+      CheckCounts counts;
+    } sink;
+    StopMark stop;
+    checkList(path, std::move(list.bytes), hasher, sink, stop);
+    return sink.counts;
   }
   std::pair<DWORD, DWORD> lineRange(LRESULT line) {
     const HWND box = control(kReportBox);
@@ -433,18 +449,9 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
                 "  sub\\\xE4\xB8\xAD\xE6\x96\x87.txt\r\n" +
                 test::digestText(DigestAlgorithm::kSha256, "e") + "  " +
                 namedPathFor(elsewhere).utf8 + "\r\n");
-  ListFile list = readListFile(listSaveAs);
-  SequenceHasher hasher(1);  // one file after the other
-  struct Counting : CheckSink {
-    void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult r) override {
-      ++counts[r];
-    }
-    CheckCounts counts;
-  } sink;
-  StopMark stop;
-  checkList(listSaveAs, std::move(list.bytes), hasher, sink, stop);
-  EXPECT_EQ(sink.counts[CheckResult::kMatch], 3u);
-  EXPECT_TRUE(sink.counts.allMatched());
+  const CheckCounts counts = checkAgain(listSaveAs);
+  EXPECT_EQ(counts[CheckResult::kMatch], 3u);
+  EXPECT_TRUE(counts.allMatched());
   for (int id : {kBrowseButton, kClearButton, kCopyButton, kSaveButton}) EXPECT_TRUE(enabled(id));
   EXPECT_EQ(barPosition(Bar::kOverall), 100);
   EXPECT_EQ(caption(), u("Sumwarden - 已校验4个文件")) << "a list is no run of the report";
@@ -473,8 +480,7 @@ TEST_F(MenuTest, AListNamesFilesByNamesTheCodePageCannotHold) {
   } noShortForms;
   const std::wstring folder = dir.path().wstring();
   // Hangul, "ü" and an emoji beyond the BMP: none is in code page 936.
-  const std::wstring names[] = {L"\uD55C\uAD6D\uC5B4.txt", L"M\u00FCller.txt",
-                                L"\U0001F600.bin"};
+  const std::wstring names[] = {L"\uD55C\uAD6D\uC5B4.txt", L"M\u00FCller.txt", L"\U0001F600.bin"};
   std::vector<std::wstring> paths;
   std::string expectedMd5, expectedSha256;
   for (size_t i = 0; i < std::size(names); ++i) {
@@ -486,12 +492,7 @@ TEST_F(MenuTest, AListNamesFilesByNamesTheCodePageCannotHold) {
     expectedMd5 += test::digestText(DigestAlgorithm::kMd5, content) + "  " + name + "\r\n";
     expectedSha256 += test::digestText(DigestAlgorithm::kSha256, content) + "  " + name + "\r\n";
   }
-  FakeDataObject files(CF_HDROP, wideFileList(paths));
-  DWORD effect = DROPEFFECT_COPY;
-  window->dropTarget()->DragEnter(&files, MK_LBUTTON, POINTL{5, 5}, &effect);
-  effect = DROPEFFECT_COPY;
-  ASSERT_EQ(window->dropTarget()->Drop(&files, MK_LBUTTON, POINTL{5, 5}, &effect), S_OK);
-  waitForWorker();
+  ASSERT_NO_FATAL_FAILURE(dropList(wideFileList(paths)));
   const Text shown = report();
   ASSERT_EQ(shown.find(u("文件不存在")), Text::npos) << toUtf8(shown);
   EXPECT_NE(shown.find(ansiPathFor(paths[0])), Text::npos) << toUtf8(shown);
@@ -504,18 +505,9 @@ TEST_F(MenuTest, AListNamesFilesByNamesTheCodePageCannotHold) {
     waitForWorker();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(test::readFile(list), expected);
-    ListFile bytes = readListFile(list);
-    SequenceHasher hasher(1);
-    struct Counting : CheckSink {
-      void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult r) override {
-        ++counts[r];
-      }
-      CheckCounts counts;
-    } sink;
-    StopMark stop;
-    checkList(list, std::move(bytes.bytes), hasher, sink, stop);
-    EXPECT_EQ(sink.counts[CheckResult::kMatch], std::size(names));
-    EXPECT_TRUE(sink.counts.allMatched());
+    const CheckCounts counts = checkAgain(list);
+    EXPECT_EQ(counts[CheckResult::kMatch], std::size(names));
+    EXPECT_TRUE(counts.allMatched());
   }
   EXPECT_EQ(report(), shown) << "writing a list adds nothing to the report";
 }
