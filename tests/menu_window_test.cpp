@@ -470,17 +470,19 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
 // Files whose names the code page cannot hold, on a volume without short names: the report shows
 // the nearest ANSI text of their paths, with "?", while a list written of the run names each by
 // its true name in UTF-8, for a digest the run computed (MD5) and for one computed for the list
-// by opening the file again (SHA-256). The list checks again as matching.
+// by opening the file again (SHA-256). The lists check again as matching (by the short forms the
+// test's volume does have).
 TEST_F(MenuTest, AListNamesFilesByNamesTheCodePageCannotHold) {
   struct NoShortForms {
     NoShortForms() {
       installShortPathSeam([](const std::wstring&) -> std::optional<std::wstring> { return {}; });
     }
     ~NoShortForms() { installShortPathSeam(nullptr); }
-  } noShortForms;
+  };
+  auto noShortForms = std::make_optional<NoShortForms>();
   const std::wstring folder = dir.path().wstring();
-  // Hangul, "ü" and an emoji beyond the BMP: none is in code page 936.
-  const std::wstring names[] = {L"\uD55C\uAD6D\uC5B4.txt", L"M\u00FCller.txt", L"\U0001F600.bin"};
+  // Hangul, "ñ" and an emoji beyond the BMP: none is in code page 936 (which has "ü").
+  const std::wstring names[] = {L"\uD55C\uAD6D\uC5B4.txt", L"Espa\u00F1a.txt", L"\U0001F600.bin"};
   std::vector<std::wstring> paths;
   std::string expectedMd5, expectedSha256;
   for (size_t i = 0; i < std::size(names); ++i) {
@@ -497,19 +499,24 @@ TEST_F(MenuTest, AListNamesFilesByNamesTheCodePageCannotHold) {
   ASSERT_EQ(shown.find(u("文件不存在")), Text::npos) << toUtf8(shown);
   EXPECT_NE(shown.find(ansiPathFor(paths[0])), Text::npos) << toUtf8(shown);
 
-  for (const auto& [list, expected] : {std::pair{dir.text("run.md5"), expectedMd5},
-                                       std::pair{dir.text("SHA256SUMS"), expectedSha256}}) {
+  const std::pair<Text, std::string> lists[] = {{dir.text("run.md5"), expectedMd5},
+                                                {dir.text("SHA256SUMS"), expectedSha256}};
+  for (const auto& [list, expected] : lists) {
     SCOPED_TRACE(list);
     listSaveAs = list;
     choose("生成校验和文件(&G)...");
     waitForWorker();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(test::readFile(list), expected);
+  }
+  EXPECT_EQ(report(), shown) << "writing a list adds nothing to the report";
+  noShortForms.reset();
+  for (const auto& [list, expected] : lists) {
+    SCOPED_TRACE(list);
     const CheckCounts counts = checkAgain(list);
     EXPECT_EQ(counts[CheckResult::kMatch], std::size(names));
     EXPECT_TRUE(counts.allMatched());
   }
-  EXPECT_EQ(report(), shown) << "writing a list adds nothing to the report";
 }
 
 // Writing a list shows its progress on the bars and greys its own item while it goes on, and
