@@ -9,6 +9,7 @@
 #include "base/utf.h"
 #include "engine/lists/checksum_list.h"
 #include "platform/win32_handles.h"
+#include "platform/win32_paths.h"
 #include "shellext/shell_extension_win32.h"
 
 namespace sw {
@@ -20,11 +21,6 @@ constexpr wchar_t kVerifyVerb[] = L"Sumwarden.Verify";
 constexpr wchar_t kCheckText[] = L"用 Sumwarden 校验(&W)";
 constexpr wchar_t kVerifyText[] = L"用 Sumwarden 验证(&V)";
 constexpr wchar_t kListTypeName[] = L"校验和文件";
-
-std::wstring wideOf(std::string_view utf8) {
-  const std::u16string units = utf8ToUtf16(utf8);
-  return std::wstring(units.begin(), units.end());
-}
 
 bool sameText(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),

@@ -3,13 +3,13 @@
 // algorithm) beside the engine's own, BLAKE3 and xxHash. Not a test: run it by hand on a quiet
 // machine. Usage: digest_bench [runs] [MiB]
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/hashing/blake2b.h"
 #include "engine/hashing/blake3_digest.h"
 #include "engine/hashing/digest_sources.h"
@@ -40,14 +40,7 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   const size_t size = (argc > 2 ? std::max(1, std::atoi(argv[2])) : 256) * (size_t{1} << 20);
   constexpr size_t kPiece = 256 * 1024;
-  std::vector<uint8_t> buffer(size);
-  uint32_t x = 2463534242u;
-  for (auto& b : buffer) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    b = static_cast<uint8_t>(x >> 24);
-  }
+  const std::vector<uint8_t> buffer = sw::bench::randomBuffer(size);
 
   const struct {
     const char* name;
@@ -75,18 +68,14 @@ int main(int argc, char** argv) {
       std::printf("%-22s  not available here\n", row.name);
       continue;
     }
-    double best = 1e300;
     sw::Bytes value;
-    for (int r = 0; r < runs; ++r) {
+    const double best = sw::bench::bestSeconds(runs, [&] {
       const std::unique_ptr<sw::Digest> digest = row.make(providers);
-      const auto start = std::chrono::steady_clock::now();
       for (size_t at = 0; at < size; at += kPiece) {
         digest->update({buffer.data() + at, std::min(kPiece, size - at)});
       }
       value = digest->finish();
-      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-      best = std::min(best, took.count());
-    }
+    });
     std::printf("%-22s  %8.1f MB/s  (%.3f s, %.16s...)\n", row.name, size / best / 1e6, best,
                 sw::lowerHex(value).c_str());
   }

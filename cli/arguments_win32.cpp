@@ -18,7 +18,7 @@ std::vector<NamedPath> commandArguments(int argc, char** argv) {
     return args;
   }
   for (const std::wstring& arg : *wide) {
-    args.push_back({ansiPathFor(arg), utf16ToUtf8(std::u16string(arg.begin(), arg.end()))});
+    args.push_back({ansiPathFor(arg), utf8Of(arg)});
   }
   return args;
 }

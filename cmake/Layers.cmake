@@ -31,7 +31,7 @@ sw_layer(sw_base base
 )
 
 # platform/: what the OS gives, each part one header with a _posix and a _win32 implementation.
-set(SW_PLATFORM_SOURCES platform/input_file.cpp platform/pe_version.cpp)
+set(SW_PLATFORM_SOURCES platform/code_page.cpp platform/input_file.cpp platform/pe_version.cpp)
 foreach(part IN ITEMS code_page digest file_handle file_info folder_list input_file list_paths
                      list_style output_file paths signature version_info)
   list(APPEND SW_PLATFORM_SOURCES platform/${part}_${SW_PLATFORM}.cpp)

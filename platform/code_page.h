@@ -25,6 +25,10 @@ CharRule activeCharRule();
 // A name of the code page for messages and tests, such as "936" or "UTF-8".
 Text codePageName();
 
+// The character rule of a code page by its name as codePageName gives it ("936", "GBK", in any
+// case).
+CharRule charRuleOf(std::string_view codePage);
+
 // Converts UTF-8 into the code page. A character the code page cannot hold becomes "?".
 // In the C locale the text stays UTF-8.
 Text fromUtf8(std::string_view utf8);

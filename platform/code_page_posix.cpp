@@ -18,7 +18,6 @@ namespace {
 struct CodePage {
   std::string charset;  // as nl_langinfo(CODESET) names it
   bool passThrough;     // UTF-8, or the C locale: texts stay UTF-8
-  CharRule rule;
 };
 
 bool isOneOf(const std::string& name, std::initializer_list<const char*> names) {
@@ -33,10 +32,6 @@ CodePage settle() {
   CodePage cp;
   cp.charset = nl_langinfo(CODESET);
   cp.passThrough = isOneOf(cp.charset, {"UTF-8", "UTF8", "ANSI_X3.4-1968", "ASCII", ""});
-  cp.rule = isOneOf(cp.charset, {"GBK", "GB2312", "GB18030", "BIG5", "BIG5-HKSCS", "EUC-CN",
-                                 "EUC-KR", "CP936", "CP949", "CP950"})
-                ? CharRule::kDoubleByte
-                : CharRule::kSingleByte;
   return cp;
 }
 
@@ -77,15 +72,29 @@ Text convertUtf8(std::string_view in, const std::string& charset) {
   return out;
 }
 
+// Converts text from charset into UTF-8 at once (4 bytes of UTF-8 hold any character of it).
+// A byte the charset does not know is skipped when skipUnknown, else makes it fail. nullopt when
+// it fails, or when iconv cannot convert from charset.
+std::optional<std::string> wholeToUtf8(std::string_view text, const char* charset,
+                                       bool skipUnknown) {
+  const Iconv cd(iconv_open("UTF-8", charset));
+  if (!cd) return std::nullopt;
+  std::string out(text.size() * 4 + 4, '\0');
+  char* src = const_cast<char*>(text.data());
+  size_t srcLeft = text.size();
+  char* dst = out.data();
+  size_t dstLeft = out.size();
+  while (srcLeft > 0 &&
+         iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
+    if (!skipUnknown) return std::nullopt;
+    ++src;  // skip a byte the charset does not know
+    --srcLeft;
+  }
+  out.resize(out.size() - dstLeft);
+  return out;
+}
+
 }  // namespace
-
-void initCodePage() {
-  codePage();
-}
-
-CharRule activeCharRule() {
-  return codePage().rule;
-}
 
 Text codePageName() {
   return codePage().charset;
@@ -93,18 +102,7 @@ Text codePageName() {
 
 std::optional<std::string> foreignListNameToUtf8(std::string_view name) {
   if (!codePage().passThrough) return std::nullopt;
-  const Iconv cd(iconv_open("UTF-8", "GB18030"));
-  if (!cd) return std::nullopt;
-  std::string out(name.size() * 4 + 4, '\0');
-  char* src = const_cast<char*>(name.data());
-  size_t srcLeft = name.size();
-  char* dst = out.data();
-  size_t dstLeft = out.size();
-  if (iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
-    return std::nullopt;
-  }
-  out.resize(out.size() - dstLeft);
-  return out;
+  return wholeToUtf8(name, "GB18030", false);
 }
 
 Text fromUtf8(std::string_view utf8) {
@@ -120,20 +118,7 @@ Text fromUtf16(std::u16string_view utf16) {
 std::string toUtf8(std::string_view text) {
   const CodePage& cp = codePage();
   if (cp.passThrough) return std::string(text);
-  const Iconv cd(iconv_open("UTF-8", cp.charset.c_str()));
-  if (!cd) return std::string(text);
-  std::string out(text.size() * 4 + 4, '\0');
-  char* src = const_cast<char*>(text.data());
-  size_t srcLeft = text.size();
-  char* dst = out.data();
-  size_t dstLeft = out.size();
-  while (srcLeft > 0 &&
-         iconv(cd.get(), &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
-    ++src;  // skip a byte the charset does not know
-    --srcLeft;
-  }
-  out.resize(out.size() - dstLeft);
-  return out;
+  return wholeToUtf8(text, cp.charset.c_str(), true).value_or(std::string(text));
 }
 
 }  // namespace sw

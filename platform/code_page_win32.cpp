@@ -5,18 +5,10 @@
 namespace sw {
 namespace {
 
-struct CodePage {
-  UINT acp;
-  CharRule rule;
-};
-
-const CodePage& codePage() {
-  static const CodePage cp = [] {
-    const UINT acp = GetACP();
-    const bool doubleByte = acp == 932 || acp == 936 || acp == 949 || acp == 950;
-    return CodePage{acp, doubleByte ? CharRule::kDoubleByte : CharRule::kSingleByte};
-  }();
-  return cp;
+// The ANSI code page, settled on first use.
+UINT codePage() {
+  static const UINT acp = GetACP();
+  return acp;
 }
 
 std::wstring widen(std::string_view text, UINT from) {
@@ -40,33 +32,25 @@ std::string narrow(const wchar_t* wide, size_t size, UINT to) {
 
 }  // namespace
 
-void initCodePage() {
-  codePage();
-}
-
-CharRule activeCharRule() {
-  return codePage().rule;
-}
-
 std::optional<std::string> foreignListNameToUtf8(std::string_view) {
   return std::nullopt;
 }
 
 Text codePageName() {
-  return std::to_string(codePage().acp);
+  return std::to_string(codePage());
 }
 
 Text fromUtf8(std::string_view utf8) {
   const std::wstring wide = widen(utf8, CP_UTF8);
-  return narrow(wide.data(), wide.size(), codePage().acp);
+  return narrow(wide.data(), wide.size(), codePage());
 }
 
 Text fromUtf16(std::u16string_view utf16) {
-  return narrow(reinterpret_cast<const wchar_t*>(utf16.data()), utf16.size(), codePage().acp);
+  return narrow(reinterpret_cast<const wchar_t*>(utf16.data()), utf16.size(), codePage());
 }
 
 std::string toUtf8(std::string_view text) {
-  const std::wstring wide = widen(text, codePage().acp);
+  const std::wstring wide = widen(text, codePage());
   return narrow(wide.data(), wide.size(), CP_UTF8);
 }
 

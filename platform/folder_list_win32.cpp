@@ -19,15 +19,6 @@ std::string joined(const std::string& folder, const std::string& name) {
   return path;
 }
 
-std::wstring wideOf(std::string_view utf8) {
-  const std::u16string u16 = utf8ToUtf16(utf8);
-  return std::wstring(u16.begin(), u16.end());
-}
-
-std::string utf8Of(std::wstring_view wide) {
-  return utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
-}
-
 // A folder with a reparse point is a junction or a link to a folder: not followed.
 EntryKind kindOf(DWORD attributes) {
   if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return EntryKind::kFile;

@@ -27,13 +27,7 @@ std::wstring folderOf(const std::wstring& path) {
 // for a "\", and a UTF-8 name keeps every character until ansiPathFor finds the ANSI text that
 // opens the file.
 Text pathFromListName(const Text& listPath, const Text& name, bool utf8Name) {
-  std::wstring wide;
-  if (utf8Name) {
-    const std::u16string units = utf8ToUtf16(name);
-    wide.assign(units.begin(), units.end());
-  } else {
-    wide = wideFromAnsi(name);
-  }
+  std::wstring wide = utf8Name ? wideOf(name) : wideFromAnsi(name);
   std::replace(wide.begin(), wide.end(), L'/', L'\\');
   if (!isAbsolute(wide)) wide = folderOf(wideFromAnsi(listPath)) + wide;
   return ansiPathFor(wide);

@@ -23,7 +23,7 @@ NamedPath namedPathFor(const Text& path) {
   if (GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES && slash != std::wstring::npos) {
     full = longPathOf(wide.substr(0, slash)) + wide.substr(slash);
   }
-  return {path, utf16ToUtf8(std::u16string(full.begin(), full.end()))};
+  return {path, utf8Of(full)};
 }
 
 }  // namespace sw

@@ -55,6 +55,15 @@ std::wstring wideFromAnsi(const Text& text) {
   return wide;
 }
 
+std::wstring wideOf(std::string_view utf8) {
+  const std::u16string units = utf8ToUtf16(utf8);
+  return std::wstring(units.begin(), units.end());
+}
+
+std::string utf8Of(std::wstring_view wide) {
+  return utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
+}
+
 std::optional<std::wstring> longPathForm(const Text& path) {
   return longPathForm(wideFromAnsi(path));
 }
@@ -81,13 +90,11 @@ Text ansiPathFor(const std::wstring& path) {
 }
 
 NamedPath namedPathOf(const std::wstring& path) {
-  return {ansiPathFor(path), utf16ToUtf8(std::u16string(path.begin(), path.end()))};
+  return {ansiPathFor(path), utf8Of(path)};
 }
 
 std::wstring widePathOf(const NamedPath& path) {
-  if (path.utf8.empty()) return wideFromAnsi(path.path);
-  const std::u16string units = utf8ToUtf16(path.utf8);
-  return std::wstring(units.begin(), units.end());
+  return path.utf8.empty() ? wideFromAnsi(path.path) : wideOf(path.utf8);
 }
 
 std::optional<std::wstring> widePathFor(const NamedPath& path) {

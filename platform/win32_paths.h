@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/text.h"
 #include "platform/named_path.h"
@@ -12,6 +13,10 @@ namespace sw {
 
 // An ANSI text in the wide form the wide calls take.
 std::wstring wideFromAnsi(const Text& text);
+
+// A UTF-8 text in the wide form, and a wide text in UTF-8: every character kept both ways.
+std::wstring wideOf(std::string_view utf8);
+std::string utf8Of(std::wstring_view wide);
 
 // A path of MAX_PATH characters or more in the extended form (\\?\C:\... or
 // \\?\UNC\server\share\...) that the wide file functions take without a length limit;

@@ -21,12 +21,12 @@
 #include "platform/output_file.h"
 #include "platform/paths.h"
 #include "platform/win32_handles.h"
+#include "platform/win32_paths.h"
 #include "shellext/module_win32.h"
 #include "shellext/page_ids.h"
 #include "shellext/page_run.h"
 #include "ui/clipboard.h"
 #include "ui/save_dialog.h"
-#include "ui/wide_text.h"
 
 namespace sw {
 namespace {
@@ -68,14 +68,6 @@ struct PageData {
   std::vector<NamedPath> selection;
   ActivationContext context;
 };
-
-std::wstring wide(std::string_view utf8) {
-  return wideOf(utf8);
-}
-
-std::string utf8Of(const std::wstring& text) {
-  return utf16ToUtf8(std::u16string(text.begin(), text.end()));
-}
 
 std::wstring windowText(HWND window) {
   const int length = GetWindowTextLengthW(window);
@@ -191,7 +183,7 @@ void ChecksumPage::initialise() {
   // A checksum on the clipboard is what the user came to compare: take it at once (it is looked
   // for as the values come).
   const std::optional<std::string> pasted = pastedChecksum(utf8Of(unicodeTextOnClipboard(dialog_)));
-  if (pasted) SetDlgItemTextW(dialog_, SW_PAGE_COMPARE, wide(*pasted).c_str());
+  if (pasted) SetDlgItemTextW(dialog_, SW_PAGE_COMPARE, wideOf(*pasted).c_str());
 }
 
 void ChecksumPage::destroy() {
@@ -239,7 +231,7 @@ void ChecksumPage::takeEntries(std::vector<PageEntry> entries) {
       }
     }
     for (const std::optional<DigestAlgorithm>& algorithm : lines) {
-      const std::wstring name = wide(entry.shownName);
+      const std::wstring name = wideOf(entry.shownName);
       LVITEMW line = {};
       line.mask = LVIF_TEXT;
       line.iItem = static_cast<int>(rows_.size());
@@ -248,7 +240,7 @@ void ChecksumPage::takeEntries(std::vector<PageEntry> entries) {
           static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&line)));
       rows_.push_back(Row{k, algorithm});
       if (algorithm) {
-        setRowText(row, 1, wide(digestRow(*algorithm).name));
+        setRowText(row, 1, wideOf(digestRow(*algorithm).name));
         setRowText(row, 2, L"…");
       } else {
         setRowText(row, 2, entry.folder ? L"文件夹" : L"文件不存在");
@@ -268,7 +260,7 @@ void ChecksumPage::takeResult(PageResult&& result) {
     // A failure is never shown as a digest: only a file read to its end has values.
     const bool whole = hash.readError == 0 && !hash.value(algorithm).empty();
     setRowText(static_cast<int>(row), 2,
-               whole ? wide(shownValue(algorithm, hash.value(algorithm))) : L"无法读取");
+               whole ? wideOf(shownValue(algorithm, hash.value(algorithm))) : L"无法读取");
   }
   if (!result.signatures.empty()) {
     signatures_[result.entry] = std::move(result.signatures);
@@ -283,7 +275,7 @@ void ChecksumPage::showSignatures(size_t entry) {
   for (size_t row = 0; row < rows_.size(); ++row) {
     if (rows_[row].entry == entry) at = row + 1;
   }
-  const std::wstring name = wide(entries_[entry].shownName);
+  const std::wstring name = wideOf(entries_[entry].shownName);
   const std::string lines = signatureLinesUtf8(signatures_[entry]);
   constexpr std::string_view kColon = "：", kEnd = "\r\n";
   for (size_t from = 0; from < lines.size();) {
@@ -301,8 +293,8 @@ void ChecksumPage::showSignatures(size_t entry) {
     const int row = static_cast<int>(
         SendMessageW(item(SW_PAGE_LIST), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&inserted)));
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), Row{entry, std::nullopt});
-    setRowText(row, 1, wide(label));
-    setRowText(row, 2, wide(facts));
+    setRowText(row, 1, wideOf(label));
+    setRowText(row, 2, wideOf(facts));
     ++at;
   }
 }
@@ -381,8 +373,8 @@ void ChecksumPage::compare() {
     }
     if (matchedRow_ >= 0) {
       const Row& row = rows_[static_cast<size_t>(matchedRow_)];
-      setStatus(L"一致：" + wide(entries_[row.entry].shownName) + L" 的 " +
-                wide(digestRow(*row.algorithm).name));
+      setStatus(L"一致：" + wideOf(entries_[row.entry].shownName) + L" 的 " +
+                wideOf(digestRow(*row.algorithm).name));
       SendMessageW(item(SW_PAGE_LIST), LVM_ENSUREVISIBLE, static_cast<WPARAM>(matchedRow_), FALSE);
     } else if (digits && run_ && !shownDone_) {
       setStatus(L"尚未找到这个校验值，仍在计算…");
@@ -431,7 +423,7 @@ void ChecksumPage::copyValues() {
   }
   if (lines.empty()) {
     setStatus(L"还没有可复制的校验值");
-  } else if (putTextAndUnicodeOnClipboard(fromUtf8(lines), wide(lines), dialog_)) {
+  } else if (putTextAndUnicodeOnClipboard(fromUtf8(lines), wideOf(lines), dialog_)) {
     setStatus(L"已复制校验值");
   } else {
     setStatus(L"无法复制：剪贴板被其他程序占用");
@@ -481,7 +473,7 @@ void ChecksumPage::writeList(const PendingSave& save) {
   }
   const SysError error = writeWholeFile(save.path, Bytes(text.begin(), text.end()));
   if (error != 0) {
-    setStatus(L"无法保存列表：" + wide(toUtf8(systemErrorText(error))));
+    setStatus(L"无法保存列表：" + wideOf(toUtf8(systemErrorText(error))));
     return;
   }
   std::wstring status = L"已保存列表：" + std::to_wstring(writer.listed()) + L"个文件";
@@ -496,7 +488,7 @@ void ChecksumPage::chooseAlgorithms() {
     if (!hasReportLine(row)) continue;
     const UINT flags = MF_STRING | (algorithms_.contains(row.algorithm) ? MF_CHECKED : 0);
     AppendMenuW(menu, flags, SW_PAGE_ALGORITHM_ITEM + static_cast<UINT>(row.algorithm),
-                wide(row.name).c_str());
+                wideOf(row.name).c_str());
   }
   RECT button = {};
   GetWindowRect(item(SW_PAGE_ALGORITHMS), &button);
@@ -657,7 +649,7 @@ void rememberPageAlgorithms(const DigestSet& algorithms) {
     if (!names.empty()) names.append(" ");
     names.append(row.name);
   }
-  const std::wstring data = wide(names);
+  const std::wstring data = wideOf(names);
   RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, kPageAlgorithmsValue, REG_SZ, data.c_str(),
                   static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
 }

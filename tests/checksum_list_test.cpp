@@ -18,7 +18,7 @@ constexpr DigestAlgorithm kMd5 = DigestAlgorithm::kMd5, kSha1 = DigestAlgorithm:
                           kBlake2b = DigestAlgorithm::kBlake2b,
                           kBlake2bOther = DigestAlgorithm::kBlake2bOther,
                           kBlake3 = DigestAlgorithm::kBlake3, kXxh3 = DigestAlgorithm::kXxh3,
-                          kXxh128 = DigestAlgorithm::kXxh128;
+                          kXxh128 = DigestAlgorithm::kXxh128, kXxh64 = DigestAlgorithm::kXxh64;
 
 // Digests of "abc".
 const std::string kMd5Abc = "900150983cd24fb0d6963f7d28e17f72";
@@ -114,12 +114,13 @@ TEST(ChecksumLineTest, EachFormAndEscape) {
       {"BLAKE3 (x) = " + kSha256Abc, {Kind::kEntry, kBlake3, kSha256Abc, "x"}},
       {"XXH3 (a b.txt) = 78af5f94892f3950", {Kind::kEntry, kXxh3, "78af5f94892f3950", "a b.txt"}},
       {"XXH128 (x) = " + kMd5Abc, {Kind::kEntry, kXxh128, kMd5Abc, "x"}},
+      {"XXH64 (x) = 44bc2cf5ad770999", {Kind::kEntry, kXxh64, "44bc2cf5ad770999", "x"}},
       // Tags of algorithms not here are checksum lines the program cannot check, even where the
       // digits would fit another form.
       {"MD4 (x) = " + kMd5Abc, {Kind::kUnsupported}},
       {"CRC32C (x) = 364b3fb7", {Kind::kUnsupported}},
       {"SM3(x)= " + kSha256Abc, {Kind::kUnsupported}},
-      {"XXH64 (x) = 78af5f94892f3950", {Kind::kUnsupported}},
+      {"XXH32 (x) = 32d153ff", {Kind::kUnsupported}},
       {"BLAKE2b-260 (x) = " + kSha256Abc, {Kind::kUnsupported}},  // no multiple of 8
       {"BLAKE2b-520 (x) = " + kSha256Abc, {Kind::kUnsupported}},  // longer than BLAKE2b's
       {"Version (beta) = 2", {Kind::kOther}},
@@ -290,7 +291,7 @@ TEST(ChecksumLineTest, CandidatesOfAnUntaggedLine) {
     DigestSet candidates;
   } cases[] = {
       {"checksums.txt", 8, {A::kCrc32}},
-      {"checksums.txt", 16, {A::kXxh3}},
+      {"checksums.txt", 16, {A::kXxh3, A::kXxh64}},
       {"checksums.txt", 32, blake2bOf(16, {A::kMd5, A::kXxh128})},
       {"checksums.txt", 40, blake2bOf(20, {A::kSha1})},
       {"checksums.txt", 64, blake2bOf(32, {A::kSha256, A::kSha3_256, A::kBlake3})},
@@ -307,6 +308,10 @@ TEST(ChecksumLineTest, CandidatesOfAnUntaggedLine) {
       {"SHA384SUMS", 96, {A::kSha384}},
       {"x.xxh128", 32, {A::kXxh128}},
       {"x.xxh3", 16, {A::kXxh3}},
+      {"x.xxh64", 16, {A::kXxh64}},
+      {"XXH64SUMS", 16, {A::kXxh64}},
+      {"x.xxh", 16, {A::kXxh3, A::kXxh64}},  // xxhsum's lists of either
+      {"x.xxh", 32, blake2bOf(16, {A::kMd5, A::kXxh128})},
       {"MD5SUMS", 32, {A::kMd5}},
       // A name of another length's algorithm says nothing of this line.
       {"MD5SUMS", 64, blake2bOf(32, {A::kSha256, A::kSha3_256, A::kBlake3})},
@@ -324,8 +329,8 @@ TEST(ChecksumLineTest, CandidatesOfAnUntaggedLine) {
   // program cannot check, not entries of another algorithm of the length.
   for (const auto& [list, algorithm, digits] : {std::tuple{"SHA224SUMS", "SHA224", 56},
                                                 {"x.sha224", "SHA224", 56},
-                                                {"x.xxh", "XXH64", 16},
-                                                {"x.XXH64", "XXH64", 16},
+                                                {"x.xxh32", "XXH32", 8},
+                                                {"XXH32SUMS", "XXH32", 8},
                                                 {"x.sm3", "SM3", 64}}) {
     SCOPED_TRACE(list);
     const LineRules rules{.name = listNameHints(list)};
@@ -338,10 +343,14 @@ TEST(ChecksumLineTest, CandidatesOfAnUntaggedLine) {
 }
 
 TEST(ChecksumListTest, NamesThatLookLikeLists) {
-  for (const char* name :
-       {"x.md5", "X.MD5", "a.b.sha1", "SHA256SUMS", "MD5SUMS", "f.Sha256", "f.sha512", "disc.SFV",
-        "/some/folder/SHA512SUMS", "B2SUMS", "x.b2", "x.blake3", "x.B3", "x.sha3-256", "x.sha384",
-        "x.xxh128", "x.xxh3", "x.sha224", "b2sums"}) {
+  for (const char* name : {"x.md5",      "X.MD5",      "a.b.sha1",
+                           "SHA256SUMS", "MD5SUMS",    "f.Sha256",
+                           "f.sha512",   "disc.SFV",   "/some/folder/SHA512SUMS",
+                           "B2SUMS",     "x.b2",       "x.blake3",
+                           "x.B3",       "x.sha3-256", "x.sha384",
+                           "x.xxh128",   "x.xxh3",     "x.xxh64",
+                           "x.xxh",      "XXH64SUMS",  "x.sha224",
+                           "b2sums"}) {
     EXPECT_TRUE(looksLikeChecksumList(name)) << name;
   }
   for (const char* name : {"x.md", "md5", "sums", "x.sha", "x.sfv.txt", "x.crc", "albums", ""}) {

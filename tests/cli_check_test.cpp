@@ -75,6 +75,20 @@ class CliCheckTest : public testing::Test {
   static std::string md5(std::string_view bytes) {
     return test::digestText(DigestAlgorithm::kMd5, bytes);
   }
+  // The list that tool (a command line of the shell) writes of the names, run in the data folder,
+  // kept there as "listN" (N: the lists made so far), a name that says nothing of its algorithm;
+  // appended to lists.
+  void listByTool(const std::string& tool, const std::vector<std::string>& names,
+                  std::vector<std::string>& lists) {
+    std::string script = "cd \"$0\" && ";
+    script += tool;
+    script += " -- \"$@\" 2>/dev/null";
+    std::vector<std::string> args = {"-c", script, data};
+    args.insert(args.end(), names.begin(), names.end());
+    const auto made = test::runCommand("bash", args);
+    ASSERT_EQ(made.exitCode, 0) << tool;
+    lists.push_back(listAt("list" + std::to_string(lists.size()), made.out));
+  }
 
   test::TempDir dir;
   const Text data = dir.folder("data");
@@ -258,13 +272,9 @@ TEST_F(CliCheckTest, ListsWrittenByTheRealTools) {
   };
   std::vector<std::string> lists;
   for (const auto& t : tools) {
-    std::vector<std::string> args = {"-c", std::string("cd \"$0\" && ") + t.tool + " -- \"$@\"",
-                                     data};
-    for (const std::string& n : plain) args.push_back(n);
-    if (t.escapes) args.insert(args.end(), odd.begin(), odd.end());
-    const auto made = test::runCommand("bash", args);
-    ASSERT_EQ(made.exitCode, 0) << t.tool;
-    lists.push_back(listAt("list" + std::to_string(lists.size()), made.out));
+    std::vector<std::string> names = plain;
+    if (t.escapes) names.insert(names.end(), odd.begin(), odd.end());
+    ASSERT_NO_FATAL_FAILURE(listByTool(t.tool, names, lists));
   }
   put("changed.txt", "changed");
   ASSERT_EQ(std::remove((data + "/gone.txt").c_str()), 0);
@@ -313,6 +323,9 @@ TEST_F(CliCheckTest, ListsOfTheNewerAlgorithmsWrittenByTheirTools) {
       {"sha384sum", true, true},
       {"xxhsum -H2", true, false},  // 32 digits: MD5's
       {"xxhsum -H3", true, false},
+      {"xxhsum", true, false},  // XXH64: 16 digits, XXH3's length
+      {"xxhsum -H1 --tag", true, false},
+      {"xxhsum -H2 --tag", true, false},
       {"openssl dgst -r -sha3-256", true, true},
       {"openssl dgst -sha3-512", true, false},
       {"openssl dgst -blake2b512", true, false},
@@ -321,14 +334,10 @@ TEST_F(CliCheckTest, ListsOfTheNewerAlgorithmsWrittenByTheirTools) {
   };
   std::vector<std::string> lists;
   for (const auto& t : tools) {
-    std::vector<std::string> args = {
-        "-c", std::string("cd \"$0\" && ") + t.tool + " -- \"$@\" 2>/dev/null", data};
-    for (const std::string& n : plain) args.push_back(n);
-    if (t.backslash) args.insert(args.end(), backslash.begin(), backslash.end());
-    if (t.lineFeed) args.insert(args.end(), lineFeed.begin(), lineFeed.end());
-    const auto made = test::runCommand("bash", args);
-    ASSERT_EQ(made.exitCode, 0) << t.tool;
-    lists.push_back(listAt("list" + std::to_string(lists.size()), made.out));
+    std::vector<std::string> names = plain;
+    if (t.backslash) names.insert(names.end(), backslash.begin(), backslash.end());
+    if (t.lineFeed) names.insert(names.end(), lineFeed.begin(), lineFeed.end());
+    ASSERT_NO_FATAL_FAILURE(listByTool(t.tool, names, lists));
   }
   put("changed.txt", "changed");
   ASSERT_EQ(std::remove((data + "/gone.txt").c_str()), 0);
@@ -368,6 +377,15 @@ TEST_F(CliCheckTest, ListsOfTheNewerAlgorithmsWrittenByTheirTools) {
   ASSERT_EQ(made.exitCode, 0);
   EXPECT_EQ(check({listAt("x.b2", made.out)}).out, outputOf({{plain[0], "一致"}}));
   EXPECT_EQ(check({listAt("x.txt", made.out)}).exitCode, 2);
+
+  // xxhsum's own lists under the names they are given: .xxh (of XXH64 or XXH3, settled by the
+  // files), .xxh64 and XXH64SUMS.
+  const auto xxh64 =
+      test::runCommand("bash", {"-c", "cd \"$0\" && xxhsum -- \"$1\"", data, plain[0]});
+  ASSERT_EQ(xxh64.exitCode, 0);
+  for (const char* name : {"x.xxh", "x.xxh64", "XXH64SUMS"}) {
+    EXPECT_EQ(check({listAt(name, xxh64.out)}).out, outputOf({{plain[0], "一致"}})) << name;
+  }
 }
 
 // A first entry that matches none of the candidates of its length is 不一致 and settles nothing;
@@ -406,10 +424,10 @@ TEST_F(CliCheckTest, ListsOfAlgorithmsNotHereSaySo) {
        "2 lines have checksums of a length no algorithm here has"},
       {"sums.txt", "SM3(a)= " + std::string(64, 'a') + "\n",
        "1 line has a checksum of SM3, an algorithm this program does not support"},
-      {"x.xxh", "44bc2cf5ad770999  a\n",
-       "1 line has a checksum of XXH64, an algorithm this program does not support"},
-      {"x.txt", "XXH64 (a) = 44bc2cf5ad770999\nXXH32 (a) = 32d153ff\n",
-       "2 lines have checksums of XXH64, an algorithm this program does not support"},
+      {"x.xxh32", "32d153ff  a\n",
+       "1 line has a checksum of XXH32, an algorithm this program does not support"},
+      {"x.txt", "XXH32 (a) = 32d153ff\nXXH32 (b) = 32d153ff\n",
+       "2 lines have checksums of XXH32, an algorithm this program does not support"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.list);

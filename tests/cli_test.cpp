@@ -40,6 +40,17 @@ constexpr const char* kStderrLineEnd = "\r\n";
 constexpr const char* kStderrLineEnd = "\n";
 #endif
 
+// Runs the job on the console window as the program does, the entries hashed ahead of their
+// blocks or each in its own pass.
+void runOnConsole(VerifyJob& job, ConsoleWindow& window, const StopMark& stop, bool ahead) {
+  if (ahead) {
+    HashAhead hashAhead(job.fileList, checkedDigests(window), stop);
+    runVerifyJob(job, window, stop, &hashAhead);
+  } else {
+    runVerifyJob(job, window, stop);
+  }
+}
+
 Text u(std::string_view utf8) {
   return fromUtf8(utf8);
 }
@@ -109,9 +120,9 @@ TEST_F(CliTest, Sha256AndSha512OptionsAddTheirLinesAfterCrc32) {
 // whatever the order of the options; --lowercase applies to them too.
 TEST_F(CliTest, NewerAlgorithmsOptionsAddTheirLinesAfterTheOthers) {
   const Text path = dir.write("a.txt", "123456789");
-  const auto r = cli({"--no-time", "--no-md5", "--no-sha1", "--no-crc32", "--lowercase", "--xxh128",
-                      "--xxh3", "--blake3", "--blake2b", "--sha3-512", "--sha3-384", "--sha3-256",
-                      "--sha384", "--sha256", path});
+  const auto r = cli({"--no-time", "--no-md5", "--no-sha1", "--no-crc32", "--lowercase", "--xxh64",
+                      "--xxh128", "--xxh3", "--blake3", "--blake2b", "--sha3-512", "--sha3-384",
+                      "--sha3-256", "--sha384", "--sha256", path});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(
       r.out,
@@ -132,11 +143,12 @@ TEST_F(CliTest, NewerAlgorithmsOptionsAddTheirLinesAfterTheOthers) {
             "e42b23b80b657ee4d936478f582280a87d6dbb1da73f5c47d\r\n") +
           u("BLAKE3：b7d65b48420d1033cb2595293263b6f72eabee20d55e699d0df1973b3c9deed1\r\n") +
           u("XXH3：72dcb18b67a17dff\r\n") + u("XXH128：33119477ede5dcd5e9716427681d5860\r\n") +
-          "\r\n");
+          u("XXH64：8cb841db40e6ae83\r\n") + "\r\n");
   // The usage names every option and list format.
   const auto help = cli({"--help"});
-  for (const char* option : {"--sha384", "--sha3-256", "--blake2b", "--blake3", "--xxh3",
-                             "--xxh128", "b3sum", "b2sum", "xxh128sum", "sha3-512sum"}) {
+  for (const char* option :
+       {"--sha384", "--sha3-256", "--blake2b", "--blake3", "--xxh3", "--xxh128", "--xxh64", "b3sum",
+        "b2sum", "xxh128sum", "xxh64sum", "sha3-512sum"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
@@ -273,12 +285,7 @@ TEST_F(CliTest, AFailedWriteStopsTheRun) {
         std::array<bool, 6> options;
         options.fill(true);
         ConsoleWindow window(job, options, stream, nullptr, stop);
-        if (ahead) {
-          HashAhead hashAhead(job.fileList, checkedDigests(window), stop);
-          runVerifyJob(job, window, stop, &hashAhead);
-        } else {
-          runVerifyJob(job, window, stop);
-        }
+        runOnConsole(job, window, stop, ahead);
         window.finish();
         EXPECT_NE(window.writeError(), 0u);
       }
@@ -371,6 +378,8 @@ TEST_F(CliTest, ListsRoundTripThroughTheRealTools) {
       {"b3sum", "b3sum", kEscaped},
       {"xxh128sum", "xxhsum -H2", kBackslash},
       {"xxh3sum", "xxhsum -H3", kBackslash},
+      {"xxh64sum", "xxhsum -H1", kBackslash},
+      {"xxh64sum", "xxhsum", kBackslash},
       {"sha3-256sum", "rhash --sha3-256", kNeither},
       {"sha3-384sum", "rhash --sha3-384", kNeither},
       {"sha3-512sum", "rhash --sha3-512", kNeither},
@@ -595,12 +604,7 @@ TEST_F(CliTest, AFileResizedWhileReadIsWarnedOf) {
       std::array<bool, 6> options{false, false, true, false, false, true};
       ConsoleWindow window(job, options, report, nullptr, stop);
       window.setWarnings(warnings);
-      if (ahead) {
-        HashAhead hashAhead(job.fileList, checkedDigests(window), stop);
-        runVerifyJob(job, window, stop, &hashAhead);
-      } else {
-        runVerifyJob(job, window, stop);
-      }
+      runOnConsole(job, window, stop, ahead);
       window.finish();
     }
     const auto contentOf = [](std::FILE* f) {

@@ -1,5 +1,5 @@
 // The newer digests against known answers, each fed whole and in pieces of many sizes: SHA-384,
-// SHA-3, BLAKE2b of several lengths, BLAKE3, XXH3 and XXH128, as the program makes them (the
+// SHA-3, BLAKE2b of several lengths, BLAKE3, XXH3, XXH128 and XXH64, as the program makes them (the
 // system's where it has them) and, for SHA-3 and BLAKE2b, the engine's own implementations too.
 // Natively and under Wine. On a system that has SHA-3 and BLAKE2b (OpenSSL), the engine's
 // implementations must also equal the system's on inputs of many sizes.
@@ -19,30 +19,12 @@
 namespace sw {
 namespace {
 
-using Maker = std::unique_ptr<Digest> (*)(DigestProviders&);
-
-template <size_t kBytes>
-std::unique_ptr<Digest> ownSha3(DigestProviders&) {
-  return std::make_unique<Sha3>(kBytes);
-}
-template <size_t kBytes>
-std::unique_ptr<Digest> ownBlake2b(DigestProviders&) {
-  return std::make_unique<Blake2b>(kBytes);
-}
+using Maker = test::DigestMaker;
+using test::ownBlake2b;
+using test::ownSha3;
 
 std::span<const uint8_t> bytesOf(std::string_view s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
-// The digest of data fed in pieces of the given size, as lower-case hex; "(not set up)" when
-// the digest cannot be had.
-std::string digestOf(Maker make, DigestProviders& providers, std::string_view data, size_t piece) {
-  const std::unique_ptr<Digest> digest = make(providers);
-  if (!digest) return "(not set up)";
-  for (size_t at = 0; at < data.size(); at += piece) {
-    digest->update(bytesOf(data.substr(at, piece)));
-  }
-  return lowerHex(digest->finish());
 }
 
 // 1 MiB of i mod 251: long enough for BLAKE3's SIMD paths over many chunks (up to 16 at once)
@@ -59,7 +41,7 @@ struct KnownAnswers {
   const char* values[4];  // "", "abc", a million 'a', countingBytes()
 };
 
-// From sha384sum, openssl dgst, b2sum -l N, b3sum and xxhsum -H3 / -H2 (FIPS 180-4, FIPS 202
+// From sha384sum, openssl dgst, b2sum -l N, b3sum and xxhsum -H3 / -H2 / -H1 (FIPS 180-4, FIPS 202
 // and RFC 7693 give the same for the inputs they list).
 const KnownAnswers kAnswers[] = {
     {"SHA-384",
@@ -142,6 +124,9 @@ const KnownAnswers kAnswers[] = {
      makeXxh128,
      {"99aa06d3014798d86001c324468d497f", "06b05ab6733a618578af5f94892f3950",
       "a545df8e384a9579b1fd6fae5285c4eb", "53738d98098cabba6e0d7ac36b8c10ff"}},
+    {"XXH64",
+     makeXxh64,
+     {"ef46db3751d8e999", "44bc2cf5ad770999", "dc483aaa9b4fdc40", "89ac0399c4464a31"}},
 };
 
 // The engine's own SHA-3 and BLAKE2b, whatever the system has, against the same answers.
@@ -163,7 +148,7 @@ void expectKnownAnswers(const char* name, Maker make, const char* const (&values
     for (size_t piece : {size_t{1}, size_t{7}, size_t{63}, size_t{65}, size_t{1000}, size_t{4097},
                          data.size() + 1}) {
       if (piece == 1 && data.size() > 1000) continue;
-      EXPECT_EQ(digestOf(make, providers, data, piece), values[i])
+      EXPECT_EQ(test::digestInPieces(make, providers, data, piece), values[i])
           << name << " of input " << i << " (" << data.size() << " bytes) in pieces of " << piece;
     }
   }
@@ -194,6 +179,7 @@ TEST(DigestAlgorithmsTest, Lengths) {
       {std::make_unique<Blake2b>(33), 33},  {std::make_unique<Sha3>(28), 28},
       {std::make_unique<Sha3>(20), 32},     {std::make_unique<Blake3Digest>(64), 64},
       {std::make_unique<Xxh3Digest>(7), 8}, {std::make_unique<Xxh3Digest>(128), 16},
+      {std::make_unique<Xxh64Digest>(), 8},
   };
   for (const auto& c : cases) EXPECT_EQ(c.digest->finish().size(), c.length);
 

@@ -1,8 +1,9 @@
 // The newer digests against the real tools on the same files: b3sum, b2sum (and -l N), cksum -a
-// blake2b -l N, xxhsum -H3 and -H2, sha384sum, rhash and openssl dgst. The files have sizes
-// around the algorithms' blocks (Keccak's rates 136, 104 and 72, BLAKE2b's 128, BLAKE3's 64 and
-// 1024) and we read them in pieces of odd sizes. A tool missing from PATH (or a cksum too old for
-// -a blake2b -l) skips its rows with a message. POSIX only: the tools do not run under Wine.
+// blake2b -l N, xxhsum -H3, -H2, -H1 and without -H (XXH64 then), sha384sum, rhash and openssl
+// dgst. The files have sizes around the algorithms' blocks (Keccak's rates 136, 104 and 72,
+// BLAKE2b's 128, BLAKE3's 64 and 1024) and we read them in pieces of odd sizes. A tool missing
+// from PATH (or a cksum too old for -a blake2b -l) skips its rows with a message. POSIX only: the
+// tools do not run under Wine.
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -10,26 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/hashing/blake2b.h"
 #include "engine/hashing/digest_sources.h"
 #include "engine/hashing/digests.h"
-#include "engine/hashing/keccak.h"
 #include "tests/run_command.h"
 #include "tests/test_support.h"
 
 namespace sw {
 namespace {
 
-using Maker = std::unique_ptr<Digest> (*)(DigestProviders&);
-
-template <size_t kBytes>
-std::unique_ptr<Digest> ownSha3(DigestProviders&) {
-  return std::make_unique<Sha3>(kBytes);
-}
-template <size_t kBytes>
-std::unique_ptr<Digest> ownBlake2b(DigestProviders&) {
-  return std::make_unique<Blake2b>(kBytes);
-}
+using Maker = test::DigestMaker;
+using test::ownBlake2b;
+using test::ownSha3;
 
 struct Peer {
   const char* program;
@@ -52,16 +44,6 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-std::string oursOf(Maker make, DigestProviders& providers, std::string_view data, size_t piece) {
-  const std::unique_ptr<Digest> digest = make(providers);
-  if (!digest) return "(not set up)";
-  for (size_t at = 0; at < data.size(); at += piece) {
-    const std::string_view part = data.substr(at, piece);
-    digest->update({reinterpret_cast<const uint8_t*>(part.data()), part.size()});
-  }
-  return lowerHex(digest->finish());
-}
-
 TEST(DigestPeersTest, SameValuesAsTheRealToolsOnRealFiles) {
   const std::vector<Peer> peers = {
       {"b3sum", {"--num-threads", "1"}, {makeBlake3}},
@@ -76,6 +58,8 @@ TEST(DigestPeersTest, SameValuesAsTheRealToolsOnRealFiles) {
       {"cksum", {"-a", "blake2b", "-l", "136"}, {makeBlake2bOf<17>}},
       {"xxhsum", {"-H3"}, {makeXxh3}},
       {"xxhsum", {"-H2"}, {makeXxh128}},
+      {"xxhsum", {"-H1"}, {makeXxh64}},
+      {"xxhsum", {}, {makeXxh64}},
       {"sha384sum", {}, {makeSha384}},
       {"rhash", {"--sha3-384"}, {makeSha3_384, ownSha3<48>}},
       {"openssl", {"dgst", "-r", "-sha3-256"}, {makeSha3_256, ownSha3<32>}},
@@ -115,7 +99,7 @@ TEST(DigestPeersTest, SameValuesAsTheRealToolsOnRealFiles) {
       const std::string want = digestInLine(lines[i]);
       for (size_t m = 0; m < peer.ours.size(); ++m) {
         const size_t piece = pieces[(i + m) % std::size(pieces)];
-        EXPECT_EQ(oursOf(peer.ours[m], providers, contents[i], piece), want)
+        EXPECT_EQ(test::digestInPieces(peer.ours[m], providers, contents[i], piece), want)
             << call << ", ours #" << m << ", " << sizes[i] << " bytes in pieces of " << piece;
       }
     }

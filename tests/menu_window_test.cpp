@@ -17,12 +17,12 @@
 #include "engine/lists/list_check.h"
 #include "engine/report/report_layout.h"
 #include "platform/paths.h"
+#include "platform/win32_paths.h"
 #include "tests/pe_fixture.h"
 #include "tests/test_support.h"
 #include "tests/window_fixture.h"
 #include "ui/checksum_dialog.h"
 #include "ui/save_dialog.h"
-#include "ui/wide_text.h"
 
 namespace sw {
 namespace {
@@ -65,8 +65,10 @@ class MenuTest : public WindowTest {
     pumpFor(20);
   }
   // Drops the paths on the window and waits for the run.
-  void drop(const std::vector<Text>& paths) {
-    FakeDataObject files(CF_HDROP, fileList(paths));
+  void drop(const std::vector<Text>& paths) { dropList(fileList(paths)); }
+  // Drops a shell file list (fileList, wideFileList) on the window and waits for the run.
+  void dropList(HGLOBAL list) {
+    FakeDataObject files(CF_HDROP, list);
     DWORD effect = DROPEFFECT_COPY;
     window->dropTarget()->DragEnter(&files, MK_LBUTTON, POINTL{5, 5}, &effect);
     effect = DROPEFFECT_COPY;
@@ -90,6 +92,20 @@ class MenuTest : public WindowTest {
     SendMessageA(control(kReportBox), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                  reinterpret_cast<LPARAM>(&end));
     return {start, end};
+  }
+  // What the list check makes of the list at path, one file after the other.
+  static CheckCounts checkAgain(const Text& path) {
+    ListFile list = readListFile(path);
+    SequenceHasher hasher(1);
+    struct Counting : CheckSink {
+      void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult r) override {
+        ++counts[r];
+      }
+      CheckCounts counts;
+    } sink;
+    StopMark stop;
+    checkList(path, std::move(list.bytes), hasher, sink, stop);
+    return sink.counts;
   }
   std::pair<DWORD, DWORD> lineRange(LRESULT line) {
     const HWND box = control(kReportBox);
@@ -139,7 +155,7 @@ TEST_F(MenuTest, ItemsFollowTheVerifyItemAndStartClear) {
     EXPECT_FALSE(checkedInMenu(item)) << item;
   }
   EXPECT_EQ(newer, (std::vector<Text>{"SHA384", "SHA3-256", "SHA3-384", "SHA3-512", "BLAKE2b",
-                                      "BLAKE3", "XXH3", "XXH128"}));
+                                      "BLAKE3", "XXH3", "XXH128", "XXH64"}));
 }
 
 // The submenu's items add their lines after SHA512's, in upper case as the others; a 16-digit
@@ -203,6 +219,10 @@ TEST_F(MenuTest, ListsOfTheNewerAlgorithms) {
   waitForWorker();
   EXPECT_EQ(test::readFile(listSaveAs),
             "XXH3 (a.txt) = " + test::digestText(DigestAlgorithm::kXxh3, "abc") + "\r\n");
+  listSaveAs = dir.text("run.xxh64");
+  choose("生成校验和文件(&G)...");
+  waitForWorker();
+  EXPECT_EQ(test::readFile(listSaveAs), "44bc2cf5ad770999  a.txt\r\n");
   EXPECT_TRUE(messages.empty());
 }
 
@@ -429,18 +449,9 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
                 "  sub\\\xE4\xB8\xAD\xE6\x96\x87.txt\r\n" +
                 test::digestText(DigestAlgorithm::kSha256, "e") + "  " +
                 namedPathFor(elsewhere).utf8 + "\r\n");
-  ListFile list = readListFile(listSaveAs);
-  SequenceHasher hasher(1);  // one file after the other
-  struct Counting : CheckSink {
-    void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult r) override {
-      ++counts[r];
-    }
-    CheckCounts counts;
-  } sink;
-  StopMark stop;
-  checkList(listSaveAs, std::move(list.bytes), hasher, sink, stop);
-  EXPECT_EQ(sink.counts[CheckResult::kMatch], 3u);
-  EXPECT_TRUE(sink.counts.allMatched());
+  const CheckCounts counts = checkAgain(listSaveAs);
+  EXPECT_EQ(counts[CheckResult::kMatch], 3u);
+  EXPECT_TRUE(counts.allMatched());
   for (int id : {kBrowseButton, kClearButton, kCopyButton, kSaveButton}) EXPECT_TRUE(enabled(id));
   EXPECT_EQ(barPosition(Bar::kOverall), 100);
   EXPECT_EQ(caption(), u("Sumwarden - 已校验4个文件")) << "a list is no run of the report";
@@ -454,6 +465,58 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
   EXPECT_EQ(test::readFile(listSaveAs).substr(0, 34),
             test::digestText(DigestAlgorithm::kMd5, "abc") + "  ");
   EXPECT_EQ(GetFocus(), control(kReportBox));
+}
+
+// Files whose names the code page cannot hold, on a volume without short names: the report shows
+// the nearest ANSI text of their paths, with "?", while a list written of the run names each by
+// its true name in UTF-8, for a digest the run computed (MD5) and for one computed for the list
+// by opening the file again (SHA-256). The lists check again as matching (by the short forms the
+// test's volume does have).
+TEST_F(MenuTest, AListNamesFilesByNamesTheCodePageCannotHold) {
+  struct NoShortForms {
+    NoShortForms() {
+      installShortPathSeam([](const std::wstring&) -> std::optional<std::wstring> { return {}; });
+    }
+    ~NoShortForms() { installShortPathSeam(nullptr); }
+  };
+  auto noShortForms = std::make_optional<NoShortForms>();
+  const std::wstring folder = dir.path().wstring();
+  // Hangul, "ñ" and an emoji beyond the BMP: none is in code page 936 (which has "ü").
+  const std::wstring names[] = {L"\uD55C\uAD6D\uC5B4.txt", L"Espa\u00F1a.txt", L"\U0001F600.bin"};
+  std::vector<std::wstring> paths;
+  std::string expectedMd5, expectedSha256;
+  for (size_t i = 0; i < std::size(names); ++i) {
+    const std::string content = "content " + std::to_string(i);
+    paths.push_back(folder + L"\\" + names[i]);
+    ASSERT_TRUE(writeWideFile(paths.back(), content));
+    ASSERT_NE(ansiPathFor(paths.back()).find('?'), Text::npos) << "a short form was used";
+    const std::string name = utf8Of(names[i]);
+    expectedMd5 += test::digestText(DigestAlgorithm::kMd5, content) + "  " + name + "\r\n";
+    expectedSha256 += test::digestText(DigestAlgorithm::kSha256, content) + "  " + name + "\r\n";
+  }
+  ASSERT_NO_FATAL_FAILURE(dropList(wideFileList(paths)));
+  const Text shown = report();
+  ASSERT_EQ(shown.find(u("文件不存在")), Text::npos) << toUtf8(shown);
+  EXPECT_NE(shown.find(ansiPathFor(paths[0])), Text::npos) << toUtf8(shown);
+
+  const std::pair<Text, std::string> lists[] = {{dir.text("run.md5"), expectedMd5},
+                                                {dir.text("SHA256SUMS"), expectedSha256}};
+  for (const auto& [list, expected] : lists) {
+    SCOPED_TRACE(list);
+    listSaveAs = list;
+    choose("生成校验和文件(&G)...");
+    waitForWorker();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(test::readFile(list), expected);
+  }
+  EXPECT_EQ(report(), shown) << "writing a list adds nothing to the report";
+  noShortForms.reset();
+  for (const auto& [list, expected] : lists) {
+    SCOPED_TRACE(list);
+    const CheckCounts counts = checkAgain(list);
+    EXPECT_EQ(counts[CheckResult::kMatch], std::size(names));
+    EXPECT_TRUE(counts.allMatched());
+  }
 }
 
 // Writing a list shows its progress on the bars and greys its own item while it goes on, and

@@ -2,8 +2,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "tests/run_command.h"
 #include "tests/test_support.h"
@@ -56,10 +54,7 @@ CommandResult runCommand(const std::string& program, const std::vector<std::stri
   CommandResult r;
   const int status = std::system(cmd.c_str());
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(outFile, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  r.out = s.str();
+  r.out = readFile(outFile);
   return r;
 }
 

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "tests/run_command.h"
 #include "tests/test_support.h"
@@ -50,10 +48,7 @@ CommandResult runCommand(const std::string& program, const std::vector<std::stri
   CommandResult r;
   r.exitCode = std::system(cmd.c_str());
   for (const auto& [k, v] : env) _putenv((k + "=").c_str());
-  std::ifstream in(outFile, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  r.out = s.str();
+  r.out = readFile(outFile);
   return r;
 }
 

@@ -64,4 +64,15 @@ Text digestText(DigestAlgorithm algorithm, std::string_view bytes) {
   return row.text(digest->finish());
 }
 
+std::string digestInPieces(DigestMaker make, DigestProviders& providers, std::string_view data,
+                           size_t piece) {
+  const std::unique_ptr<Digest> digest = make(providers);
+  if (!digest) return "(not set up)";
+  for (size_t at = 0; at < data.size(); at += piece) {
+    const std::string_view part = data.substr(at, piece);
+    digest->update({reinterpret_cast<const uint8_t*>(part.data()), part.size()});
+  }
+  return lowerHex(digest->finish());
+}
+
 }  // namespace sw::test

@@ -1,12 +1,16 @@
 // Helpers for tests that work on real files.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "base/text.h"
+#include "engine/hashing/blake2b.h"
 #include "engine/hashing/digests.h"
+#include "engine/hashing/keccak.h"
 
 namespace sw::test {
 
@@ -47,5 +51,22 @@ std::string patternBytes(size_t n, uint32_t seed = 1);
 // The digest of bytes, fed in one piece, in the report's text form before its upper-case
 // option ("" when the digest cannot be set up).
 Text digestText(DigestAlgorithm algorithm, std::string_view bytes);
+
+// A maker of a running digest, of the shape of a digest row's create.
+using DigestMaker = std::unique_ptr<Digest> (*)(DigestProviders&);
+// The engine's own SHA-3 and BLAKE2b of kBytes, whatever the system has, as makers.
+template <size_t kBytes>
+std::unique_ptr<Digest> ownSha3(DigestProviders&) {
+  return std::make_unique<Sha3>(kBytes);
+}
+template <size_t kBytes>
+std::unique_ptr<Digest> ownBlake2b(DigestProviders&) {
+  return std::make_unique<Blake2b>(kBytes);
+}
+
+// The digest of data fed in pieces of the given size, as lower-case hex; "(not set up)" when
+// the digest cannot be had.
+std::string digestInPieces(DigestMaker make, DigestProviders& providers, std::string_view data,
+                           size_t piece);
 
 }  // namespace sw::test

@@ -323,5 +323,18 @@ TEST(TextTest, VisibleTextShowsControlCharactersAndReadsBackWhole) {
   }
 }
 
+// The double-byte code pages, by the names Windows (numbers) and POSIX locales (charsets) give
+// them, in any case; every other one is single-byte, UTF-8 and the Japanese EUC among them.
+TEST(TextTest, CharRuleOfACodePage) {
+  for (const char* name : {"936", "932", "949", "950", "GBK", "gb18030", "GB2312", "Big5",
+                           "BIG5-HKSCS", "EUC-CN", "euc-kr", "CP936", "cp950"}) {
+    EXPECT_EQ(charRuleOf(name), CharRule::kDoubleByte) << name;
+  }
+  for (const char* name :
+       {"1252", "65001", "UTF-8", "ANSI_X3.4-1968", "", "EUC-JP", "9360", "GB"}) {
+    EXPECT_EQ(charRuleOf(name), CharRule::kSingleByte) << name;
+  }
+}
+
 }  // namespace
 }  // namespace sw

@@ -268,9 +268,9 @@ TEST_F(VerifyJobTest, OperationsOfOneEntryInOrder) {
   const std::string signature = "ask " + std::to_string(static_cast<int>(OptionBox::kSignature));
   const std::vector<std::string> entry(window.ops.begin() + 6, window.ops.end() - 6);
   // The digest boxes: 3 to 5, then one after 大写 (6) for each line that starts off, SHA256's
-  // and SHA512's first and the newer algorithms' after them (7 to 16).
+  // and SHA512's first and the newer algorithms' after them (7 to 17).
   std::vector<std::string> boxes = {"ask 3", "ask 4", "ask 5"};
-  for (int box = 7; box <= 16; ++box) boxes.push_back("ask " + std::to_string(box));
+  for (int box = 7; box <= 17; ++box) boxes.push_back("ask " + std::to_string(box));
   std::vector<std::string> want = {"append", "append", "append", "append", "ask 2", "append"};
   want.insert(want.end(), boxes.begin(), boxes.end());  // pass start
   want.push_back(signature);
@@ -331,7 +331,7 @@ TEST_F(VerifyJobTest, NewerAlgorithmsLinesAfterTheOthers) {
   w.boxes = {false, false, false, false, true, false};
   for (DigestAlgorithm a :
        {DigestAlgorithm::kSha512, DigestAlgorithm::kSha3_256, DigestAlgorithm::kBlake3,
-        DigestAlgorithm::kXxh3, DigestAlgorithm::kXxh128}) {
+        DigestAlgorithm::kXxh3, DigestAlgorithm::kXxh128, DigestAlgorithm::kXxh64}) {
     w.set(digestBox(a), true);
   }
   VerifyJob j;
@@ -345,7 +345,7 @@ TEST_F(VerifyJobTest, NewerAlgorithmsLinesAfterTheOthers) {
           u("SHA3-256：87cd084d190e436f147322b90e7384f6a8e0676c99d21ef519ea718e51d45f9c\r\n") +
           u("BLAKE3：b7d65b48420d1033cb2595293263b6f72eabee20d55e699d0df1973b3c9deed1\r\n") +
           u("XXH3：72dcb18b67a17dff\r\n") + u("XXH128：33119477ede5dcd5e9716427681d5860\r\n") +
-          "\r\n");
+          u("XXH64：8cb841db40e6ae83\r\n") + "\r\n");
 }
 
 // A box changed during a pass never gives the digest of part of a file: a digest set up at the

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "ui/wide_text.h"
+#include "platform/win32_paths.h"
 
 namespace sw {
 namespace {

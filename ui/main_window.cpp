@@ -6,6 +6,7 @@
 
 #include "engine/hashing/progress.h"
 #include "platform/code_page.h"
+#include "ui/control_classes.h"
 #include "ui/window_controls.h"
 #include "ui/window_messages.h"
 
@@ -22,10 +23,7 @@ bool classReady(HINSTANCE instance, WNDPROC windowProc) {
   WNDCLASSEXA wc{};
   wc.cbSize = sizeof wc;
   if (GetClassInfoExA(instance, kClassName, &wc)) return true;
-  INITCOMMONCONTROLSEX controls{};
-  controls.dwSize = sizeof controls;
-  controls.dwICC = ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
-  InitCommonControlsEx(&controls);
+  loadControlClasses(ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES);
   wc = WNDCLASSEXA{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = windowProc;

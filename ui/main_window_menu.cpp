@@ -11,6 +11,7 @@
 #include "engine/report/report_layout.h"
 #include "platform/code_page.h"
 #include "platform/output_file.h"
+#include "platform/win32_paths.h"
 #include "ui/clipboard.h"
 #include "ui/main_window.h"
 #include "ui/window_messages.h"
@@ -36,10 +37,6 @@ UINT digestCommand(DigestAlgorithm algorithm) {
 }
 // The item of the signature lines (kSignatureLines), apart from the digests' range.
 constexpr UINT kSignatureCommand = 0x0A70;
-
-std::string utf8Of(const std::wstring& wide) {
-  return utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
-}
 
 std::wstring trimmed(const std::wstring& text) {
   constexpr const wchar_t* kBlanks = L" \t\r\n";

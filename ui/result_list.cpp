@@ -4,7 +4,6 @@
 
 #include "platform/win32_paths.h"
 #include "ui/dpi.h"
-#include "ui/wide_text.h"
 
 namespace sw {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/output_file.h"
 #include "platform/win32_paths.h"
 #include "ui/clipboard.h"
-#include "ui/wide_text.h"
+#include "ui/control_classes.h"
 #include "ui/window_messages.h"
 
 namespace sw {
@@ -41,10 +41,7 @@ bool classReady(HINSTANCE module, WNDPROC windowProc) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   if (GetClassInfoExW(module, kClassName, &wc)) return true;
-  INITCOMMONCONTROLSEX controls{};
-  controls.dwSize = sizeof controls;
-  controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES;
-  InitCommonControlsEx(&controls);
+  loadControlClasses(ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES);
   wc = WNDCLASSEXW{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = windowProc;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "base/little_endian.h"
+
 namespace sw {
 namespace {
 
@@ -27,16 +29,6 @@ constexpr uint8_t kSigma[12][16] = {
     {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15},
     {14, 10, 4, 8, 9, 15, 13, 6, 1, 12, 0, 2, 11, 7, 5, 3},
 };
-
-uint64_t loadLittle64(const uint8_t* p) {
-  uint64_t v = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&v, p, 8);
-  } else {
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  }
-  return v;
-}
 
 // The mixing function G (RFC 7693, 3.1).
 [[gnu::always_inline]] inline void mix(uint64_t& a, uint64_t& b, uint64_t& c, uint64_t& d,
@@ -134,11 +126,7 @@ Bytes Blake2b::finish() {
   std::memset(block_ + pending_, 0, kBlockBytes - pending_);
   compress(block_, ~uint64_t{0});
   pending_ = 0;
-  Bytes value(digestBytes_);
-  for (size_t i = 0; i < digestBytes_; ++i) {
-    value[i] = static_cast<uint8_t>(h_[i / 8] >> (8 * (i % 8)));
-  }
-  return value;
+  return littleEndianBytes(h_, digestBytes_);
 }
 
 }  // namespace sw

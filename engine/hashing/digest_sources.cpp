@@ -57,4 +57,8 @@ std::unique_ptr<Digest> makeXxh128(DigestProviders&) {
   return std::make_unique<Xxh3Digest>(128);
 }
 
+std::unique_ptr<Digest> makeXxh64(DigestProviders&) {
+  return std::make_unique<Xxh64Digest>();
+}
+
 }  // namespace sw

@@ -9,6 +9,7 @@
 //   BLAKE2b, other lengths  Blake2b
 //   BLAKE3                  Blake3Digest (blake3_digest.h)
 //   XXH3, XXH128            Xxh3Digest (xxh3_digest.h)
+//   XXH64                   Xxh64Digest (xxh3_digest.h)
 //
 // Each gives a new running digest; only SHA-384, which has no other source, may give null (when
 // the system cannot set one up). Thread rules as for DigestProviders::create.
@@ -30,6 +31,7 @@ std::unique_ptr<Digest> makeBlake2b(DigestProviders& providers, size_t digestByt
 std::unique_ptr<Digest> makeBlake3(DigestProviders& providers);
 std::unique_ptr<Digest> makeXxh3(DigestProviders& providers);
 std::unique_ptr<Digest> makeXxh128(DigestProviders& providers);
+std::unique_ptr<Digest> makeXxh64(DigestProviders& providers);
 
 template <size_t kDigestBytes>
 std::unique_ptr<Digest> makeBlake2bOf(DigestProviders& providers) {

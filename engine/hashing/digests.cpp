@@ -25,8 +25,8 @@ Text crcDigits(std::span<const uint8_t> value) {
 // Costs: time per byte over 256 KiB blocks on an AMD EPYC with the SHA extensions, which
 // OpenSSL uses (MD5 0.77 GB/s, SHA-1 1.9, SHA-256 1.8, SHA-512 and SHA-384 0.84, SHA3-256 0.5,
 // SHA3-384 0.38, SHA3-512 0.27, BLAKE2b 1.0, BLAKE3 on one thread with AVX2 4, XXH3 and XXH128
-// 20, CRC-32 13). Without those extensions SHA-1 and SHA-256 cost more; the rows stay a fair
-// guess for sharing the work.
+// 20, CRC-32 13; XXH64, not measured, is taken to cost what XXH3 does). Without those extensions
+// SHA-1 and SHA-256 cost more; the rows stay a fair guess for sharing the work.
 constexpr auto kHex = DigestTextForm::kHex;
 constexpr auto kSystem = DigestSource::kSystem;
 constexpr DigestRow kRows[] = {
@@ -232,7 +232,8 @@ constexpr DigestRow kRows[] = {
      "XXH3",
      "xxh3",
      "",
-     NameEscapes::kNone},
+     NameEscapes::kNone,
+     {"xxh"}},
     {DigestAlgorithm::kXxh128,
      "XXH128",
      16,
@@ -250,6 +251,26 @@ constexpr DigestRow kRows[] = {
      "xxh128",
      "",
      NameEscapes::kNone},
+    // xxhsum's default algorithm: its untagged lines have XXH3's length, and a list that does
+    // not name its algorithm is settled between the two by its files.
+    {DigestAlgorithm::kXxh64,
+     "XXH64",
+     8,
+     makeXxh64,
+     kHex,
+     lowerHex,
+     1,
+     DigestSource::kPackage,
+     0,
+     "--xxh64",
+     {"XXH64"},
+     "xxh64sum",
+     ListForm::kSum,
+     "XXH64",
+     "xxh64",
+     "XXH64SUMS",
+     NameEscapes::kNone,
+     {"xxh"}},
     // BLAKE2b of a length that a list names (b2sum -l N, cksum -a blake2b -l N, the tag
     // "BLAKE2b-N"): no report line and no list format of its own. create gives BLAKE2b-256,
     // the length most often chosen.

@@ -38,9 +38,10 @@ enum class DigestAlgorithm : uint8_t {
   kBlake3,
   kXxh3,
   kXxh128,
+  kXxh64,
   kBlake2bOther,
 };
-inline constexpr size_t kDigestAlgorithmCount = 14;
+inline constexpr size_t kDigestAlgorithmCount = 15;
 
 // Where an algorithm's implementation comes from.
 enum class DigestSource : uint8_t {

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "base/little_endian.h"
+
 namespace sw {
 namespace {
 
@@ -15,16 +17,6 @@ constexpr uint64_t kRoundConstants[24] = {
     0x8000000000008002, 0x8000000000000080, 0x000000000000800A, 0x800000008000000A,
     0x8000000080008081, 0x8000000000008080, 0x0000000080000001, 0x8000000080008008,
 };
-
-uint64_t loadLittle64(const uint8_t* p) {
-  uint64_t v = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&v, p, 8);
-  } else {
-    for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  }
-  return v;
-}
 
 }  // namespace
 
@@ -212,11 +204,7 @@ Bytes Sha3::finish() {
   block_[rate_ - 1] ^= 0x80;
   absorb(block_);
   pending_ = 0;
-  Bytes value(digestBytes_);
-  for (size_t i = 0; i < digestBytes_; ++i) {
-    value[i] = static_cast<uint8_t>(lanes_[i / 8] >> (8 * (i % 8)));
-  }
-  return value;
+  return littleEndianBytes(lanes_, digestBytes_);
 }
 
 }  // namespace sw

@@ -41,4 +41,26 @@ Bytes Xxh3Digest::finish() {
   return Bytes(std::begin(canonical.digest), std::end(canonical.digest));
 }
 
+struct Xxh64Digest::State {
+  XXH64_state_t xxh;
+};
+
+// XXH64_reset fails only on a null state.
+Xxh64Digest::Xxh64Digest() : state_(std::make_unique<State>()) {
+  XXH64_reset(&state_->xxh, 0);
+}
+
+Xxh64Digest::~Xxh64Digest() = default;
+
+void Xxh64Digest::update(std::span<const uint8_t> data) {
+  if (data.empty()) return;
+  XXH64_update(&state_->xxh, data.data(), data.size());
+}
+
+Bytes Xxh64Digest::finish() {
+  XXH64_canonical_t canonical;
+  XXH64_canonicalFromHash(&canonical, XXH64_digest(&state_->xxh));
+  return Bytes(std::begin(canonical.digest), std::end(canonical.digest));
+}
+
 }  // namespace sw

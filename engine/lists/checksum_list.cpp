@@ -316,12 +316,9 @@ struct UnsupportedList {
   std::array<std::string_view, 3> names;
 };
 constexpr UnsupportedList kUnsupportedLists[] = {
-    {"SHA224", 28, {"sha224", "SHA224SUMS"}},
-    {"SM3", 32, {"sm3", "SM3SUMS"}},
-    {"MD4", 16, {"md4", "MD4SUMS"}},
-    {"RIPEMD160", 20, {"rmd160", "ripemd160"}},
-    {"XXH64", 8, {"xxh64", "xxh", "XXH64SUMS"}},  // xxhsum's default algorithm
-    {"XXH32", 4, {"xxh32", "XXH32SUMS"}},
+    {"SHA224", 28, {"sha224", "SHA224SUMS"}}, {"SM3", 32, {"sm3", "SM3SUMS"}},
+    {"MD4", 16, {"md4", "MD4SUMS"}},          {"RIPEMD160", 20, {"rmd160", "ripemd160"}},
+    {"XXH32", 4, {"xxh32", "XXH32SUMS"}},  // xxhsum -H0
     {"BLAKE2s", 32, {"b2s", "blake2s"}},
 };
 

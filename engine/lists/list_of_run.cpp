@@ -9,17 +9,25 @@
 namespace sw {
 namespace {
 
+// The entry's name in a list, in UTF-8: the form the run kept, which has every character of the
+// name; else the one made from the report's text, as a run given texts alone has it.
+std::string utf8PathOf(const ReadEntry& entry) {
+  return entry.utf8.empty() ? namedPathFor(entry.path).utf8 : entry.utf8;
+}
+
 // Computes the digest of entry that the run did not, the progress timer running as in the
-// report's pass; it stays without a value when the file cannot be read to its end now. False
-// once the run has been stopped.
+// report's pass; it stays without a value when the file cannot be read to its end now. The file
+// is opened as the run opened it, by both forms of its path. False once the run has been
+// stopped.
 bool hashAgain(ReadEntry& entry, DigestAlgorithm algorithm, VerifyJob& job, RunWindow& window,
                HashResources& resources) {
   if (!window.setTimer(kProgressTimerPeriod)) return false;
+  const NamedPath path{entry.path, entry.utf8};
   const FileProgress progress{.figure = &job.filePercent,
-                              .size = fileSizeFact(entry.path).value_or(0),
+                              .size = lookUpFacts(path).size.value_or(0),
                               .chunkSize = kChunkSize};
   const std::optional<FileHash> hashed =
-      hashFile(entry.path, DigestSet{algorithm}, window.stopMark(), progress, resources);
+      hashFile(path, DigestSet{algorithm}, window.stopMark(), progress, resources);
   if (!hashed) return false;
   if (!window.setTimer(0) || !window.setBar(Bar::kFile, 100)) return false;
   if (hashed->readError == 0) {
@@ -55,9 +63,8 @@ ListOfRunOutcome writeListOfRun(VerifyJob& job, WindowOps& windowOps, const Stop
     ReadEntry& entry = job.readEntries[static_cast<size_t>(k - 1)];
     const Bytes& value = entry.values[static_cast<size_t>(algorithm)];
     if (value.empty() && !hashAgain(entry, algorithm, job, window, resources)) return outcome;
-    const std::string name = value.empty()
-                                 ? std::string()
-                                 : nameInList(listPath, namedPathFor(entry.path).utf8, pathRules());
+    const std::string name =
+        value.empty() ? std::string() : nameInList(listPath, utf8PathOf(entry), pathRules());
     list += writer.line(name, value);
   }
   if (!window.setFigure(job.currentIndex, n + 1)) return outcome;

@@ -1,6 +1,9 @@
 // The lines of the checksum lists that other tools read: the md5sum family (the digest in
 // lower-case hex, two spaces, the name) and SFV (the name, a space, the CRC-32 in eight
-// upper-case digits; ";" starts a comment). Names and lines are UTF-8.
+// upper-case digits; ";" starts a comment). Names and lines are UTF-8, in every format: no list
+// is written in the code page, so a name the code page cannot hold (Hangul, an emoji on Chinese
+// Windows) is written whole, never with "?" for a file that does not exist. The callers give
+// names in UTF-8 as the file system has them (ReadEntry::utf8 for the window's runs).
 //
 // Pure functions; safe from any thread.
 #pragma once

@@ -134,7 +134,9 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   const bool readWhole = hashed->readError == 0;
   if (!readWhole) ++job.unreadableEntries;
   if (readWhole && hashed->sizeChanged) job.resizedEntries.push_back(path);
-  if (readWhole && job.keepReadEntries) job.readEntries.push_back({path, hashed->values, {}, {}});
+  if (readWhole && job.keepReadEntries) {
+    job.readEntries.push_back({path, hashed->values, {}, {}, opened.utf8});
+  }
 
   if (readVersionFields(opened, fields, readWhole ? &hashed->head : nullptr)) {
     if (!window.ask(OptionBox::kVersion, &checked)) return false;

@@ -25,12 +25,16 @@ namespace sw {
 
 // An entry of a run that was read to its end, and the digests its pass computed.
 struct ReadEntry {
-  Text path;
+  Text path;                                        // as the report shows it
   std::array<Bytes, kDigestAlgorithmCount> values;  // no bytes for a digest not computed
   // The digests whose lines the entry's block shows with their values, and the number of each
   // one's line counted from the first line the run appended to the report (from 0).
   DigestSet shown;
   std::array<size_t, kDigestAlgorithmCount> lineOfRun{};
+  // The path in UTF-8 with every character kept, when the run had it (VerifyJob::fileListUtf8):
+  // the file is opened again by it, and a checksum list names the file by it, where path may be
+  // a text with "?" for what the code page cannot hold. Empty when not known.
+  std::string utf8{};
 };
 
 struct VerifyJob {
