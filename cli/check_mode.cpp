@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <new>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -140,44 +140,58 @@ Text unsupportedLines(const ListCheck& check) {
 
 constexpr std::string_view kStdinName = "-";
 
-// A list that is a stream (standard input, a pipe), which the reading of files refuses, read to
-// its end. As readListFile: no list without a checksum line in its first kListProbeBytes.
-ListFile readStream(std::FILE* stream) {
-  ListFile out;
-  uint8_t block[65536];
-  bool probed = false;
-  for (;;) {
-    const size_t n = std::fread(block, 1, sizeof block, stream);
-    try {
-      out.bytes.insert(out.bytes.end(), block, block + n);
-    } catch (const std::bad_alloc&) {
-      return {.error = kListTooLargeError, .bytes = {}};
+// A list that is a stream (standard input, a pipe), which the reading of files refuses: read as
+// a file is, piece by piece, its size unknown.
+class StreamListSource final : public ListSource {
+ public:
+  explicit StreamListSource(std::FILE* stream) : stream_(stream) {}
+  Piece read(uint8_t* buffer, size_t n) override {
+    errno = 0;
+    const size_t count = std::fread(buffer, 1, n, stream_);
+    // The C runtime keeps the system's reason in errno; EIO when it kept none.
+    if (count == 0 && std::ferror(stream_)) {
+      return {0, static_cast<SysError>(errno != 0 ? errno : EIO)};
     }
-    if (n < sizeof block) break;
-    if (!probed && out.bytes.size() >= kListProbeBytes) {
-      probed = true;
-      ChecksumEntry entry;
-      if (!ChecksumListReader(out.bytes, false, activeCharRule()).next(&entry)) return {};
-    }
+    return {count, 0};
   }
-  // The C runtime keeps the system's reason in errno; EIO when it kept none.
-  if (std::ferror(stream)) out.error = static_cast<SysError>(errno != 0 ? errno : EIO);
-  return out;
-}
 
-ListFile readList(const Text& list) {
-  if (list == kStdinName) {
-    setBinaryStdin();
-    return readStream(stdin);
+ private:
+  std::FILE* stream_;
+};
+
+// A list opened for reading, whatever it is: a file, a pipe, standard input.
+class OpenList {
+ public:
+  OpenList() = default;
+  OpenList(const OpenList&) = delete;
+  OpenList& operator=(const OpenList&) = delete;
+  ~OpenList() {
+    if (pipe_ != nullptr) std::fclose(pipe_);
   }
-  if (!namesAPipe(list)) return readListFile(list);
-  std::FILE* pipe = std::fopen(list.c_str(), "rb");
-  if (pipe == nullptr)
-    return {.error = static_cast<SysError>(errno != 0 ? errno : EIO), .bytes = {}};
-  ListFile out = readStream(pipe);
-  std::fclose(pipe);
-  return out;
-}
+
+  SysError open(const Text& list) {
+    if (list == kStdinName) {
+      setBinaryStdin();
+      stream_.emplace(stdin);
+      return 0;
+    }
+    if (!namesAPipe(list)) return file_.open(list);
+    pipe_ = std::fopen(list.c_str(), "rb");
+    if (pipe_ == nullptr) return static_cast<SysError>(errno != 0 ? errno : EIO);
+    stream_.emplace(pipe_);
+    return 0;
+  }
+
+  ListSource& source() {
+    if (stream_) return *stream_;
+    return file_;
+  }
+
+ private:
+  ListFileSource file_;
+  std::FILE* pipe_ = nullptr;
+  std::optional<StreamListSource> stream_;
+};
 
 // The path the list's relative names are taken from: the list's own, or, for a list on
 // standard input or a pipe, or with --here, a bare name, which leaves them in the current
@@ -203,18 +217,23 @@ struct ListsOutcome {
 void checkOneList(const Text& list, const CheckArguments& args, SequenceHasher& hasher,
                   ConsoleSink& sink, StopMark& stop, CheckCounts* counts, ListsOutcome* outcome) {
   sink.startList(list);
-  ListFile file = readList(list);
-  if (file.error != 0) {
+  OpenList open;
+  if (const SysError error = open.open(list); error != 0) {
     sink.flush();
-    listMessage(list, systemErrorText(file.error));
+    listMessage(list, systemErrorText(error));
     outcome->listFailed = true;
     return;
   }
-  const ListCheck check =
-      checkList(pathForNames(list, args), std::move(file.bytes), hasher, sink, stop);
+  const ListCheck check = checkList(pathForNames(list, args), open.source(), hasher, sink, stop);
   sink.flush();
   if (sink.writeError() != 0) return;
   for (size_t i = 0; i < kCheckResultCount; ++i) counts->byResult[i] += check.counts.byResult[i];
+  // A list that could not be read to its end: its entries before count, and the reason is said.
+  if (check.readError != 0) {
+    listMessage(list, systemErrorText(check.readError));
+    outcome->listFailed = true;
+    return;
+  }
   if (check.unsupportedLines > 0) {
     listMessage(list, unsupportedLines(check));
     outcome->listFailed = true;

@@ -429,7 +429,8 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
                 "  sub\\\xE4\xB8\xAD\xE6\x96\x87.txt\r\n" +
                 test::digestText(DigestAlgorithm::kSha256, "e") + "  " +
                 namedPathFor(elsewhere).utf8 + "\r\n");
-  ListFile list = readListFile(listSaveAs);
+  ListFileSource list;
+  ASSERT_EQ(list.open(listSaveAs), 0u);
   SequenceHasher hasher(1);  // one file after the other
   struct Counting : CheckSink {
     void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult r) override {
@@ -438,7 +439,7 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
     CheckCounts counts;
   } sink;
   StopMark stop;
-  checkList(listSaveAs, std::move(list.bytes), hasher, sink, stop);
+  checkList(listSaveAs, list, hasher, sink, stop);
   EXPECT_EQ(sink.counts[CheckResult::kMatch], 3u);
   EXPECT_TRUE(sink.counts.allMatched());
   for (int id : {kBrowseButton, kClearButton, kCopyButton, kSaveButton}) EXPECT_TRUE(enabled(id));
