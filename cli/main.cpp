@@ -20,6 +20,7 @@
 #include "engine/report/report_layout.h"
 #include "engine/report/verify_job.h"
 #include "platform/code_page.h"
+#include "platform/input_file.h"
 #include "platform/output_file.h"
 
 namespace {
@@ -65,7 +66,7 @@ std::string usageText() {
          "Reports each file's name, path, size, modification time, version fields and its MD5,\n"
          "SHA-1 and CRC-32 (and the other digests and a program's signatures when asked); or,\n"
          "with --format, writes a checksum list of the files in UTF-8, one line a file that could\n"
-         "be read.\n"
+         "be read. A PATH of \"-\" is standard input, read as a file named \"-\".\n"
          "  --signature-roots=PEMFILE  the roots a signature's chain must end in (POSIX)\n"
          "  -r, --recursive  a folder stands for the files below it, in name order\n"
          "  --version        the program's version\n"
@@ -244,6 +245,8 @@ int main(int argc, char** argv) {
 
   static char outputBuffer[1 << 16];
   std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  // As coreutils' tools read it: "-" is standard input, hashed as a file of that name.
+  sw::nameStandardInput("-");
   int problems = 0;
   std::vector<sw::NamedPath> files = sw::filesToRead(cl.paths, cl.recursive, &problems);
   if (cl.format) return writeList(*cl.format, files, problems);

@@ -8,7 +8,21 @@ namespace {
 
 std::atomic<FileFaultHook*> faultHook{nullptr};
 
+Text& standardInputName() {
+  static Text name;
+  return name;
+}
+
 }  // namespace
+
+void nameStandardInput(std::string_view name) {
+  standardInputName().assign(name);
+}
+
+bool namesStandardInput(const Text& path) {
+  const Text& name = standardInputName();
+  return !name.empty() && path == name;
+}
 
 void installFileFaultHook(FileFaultHook* hook) {
   faultHook.store(hook);
@@ -27,6 +41,7 @@ SysError InputFile::open(const NamedPath& path) {
     faultPath_ = path.path;
     if (const SysError fault = hook->openFault(path.path)) return fault;
   }
+  if (namesStandardInput(path.path)) return openStandardInput();
   return openFile(path);
 }
 
