@@ -12,6 +12,7 @@
 #include "cli/arguments.h"
 #include "cli/check_mode.h"
 #include "cli/console.h"
+#include "cli/console_progress.h"
 #include "cli/console_window.h"
 #include "cli/format_mode.h"
 #include "engine/hashing/hash_ahead.h"
@@ -216,14 +217,24 @@ int writeReport(const CommandLine& cl, std::vector<sw::NamedPath> files, int pro
 }
 
 int writeList(sw::ListFormat format, const std::vector<sw::NamedPath>& files, int problems) {
-  const sw::ListOutcome outcome = sw::writeChecksumList(format, files, stdout);
+  const sw::ListOutcome outcome = sw::writeChecksumList(format, files, stdout, sw::kBatchThreads,
+                                                        sw::stderrIsTerminal() ? stderr : nullptr);
   if (outcome.writeError != 0) return writeFailed("the list", outcome.writeError);
   return outcome.unwritten == 0 && problems == 0 ? 0 : 1;
+}
+
+// Ctrl-C: the lines decided so far are written, the progress line erased (the process then
+// ends with status 130).
+void writeWhatIsDecided() {
+  sw::ConsoleProgress::eraseActive();
+  std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts: the threads must leave the signal to the one that takes it.
+  sw::onInterrupt(writeWhatIsDecided);
   sw::initCodePage();
   sw::labels();
   sw::setBinaryStdout();

@@ -7,6 +7,7 @@ namespace sw {
 namespace {
 
 std::atomic<FileFaultHook*> faultHook{nullptr};
+std::atomic<uint64_t> bytesRead{0};
 
 Text& standardInputName() {
   static Text name;
@@ -17,6 +18,10 @@ Text& standardInputName() {
 
 void nameStandardInput(std::string_view name) {
   standardInputName().assign(name);
+}
+
+uint64_t bytesReadFromFiles() {
+  return bytesRead.load(std::memory_order_relaxed);
 }
 
 bool namesStandardInput(const Text& path) {
@@ -78,6 +83,7 @@ InputFile::ReadResult InputFile::read(uint8_t* buffer, size_t n) {
     }
   }
   position_ += r.count;
+  bytesRead.fetch_add(r.count, std::memory_order_relaxed);
   return r;
 }
 

@@ -45,6 +45,10 @@ void nameStandardInput(std::string_view name);
 // True when path is the name given to standard input.
 bool namesStandardInput(const Text& path);
 
+// The bytes that every InputFile of the process has read so far, for a speed shown as files are
+// read. Safe from any thread.
+uint64_t bytesReadFromFiles();
+
 // Moves follow from the owned handle: the file moved from is left closed.
 class InputFile {
  public:

@@ -154,9 +154,15 @@ ListCheck checkList(const Text& listPath, ListSource& source, SequenceHasher& ha
     size_t index;
     ChecksumEntry entry;
     bool utf8;  // the entry's names are UTF-8
+    Text path;
   };
   std::deque<Taken> taken;
   size_t entries = 0;
+  // The oldest entry taken is the one whose result comes next.
+  const auto started = [&] {
+    if (taken.empty()) return;
+    sink.entryStarted(taken.front().path, {taken.front().entry.written, taken.front().utf8});
+  };
 
   const auto next = [&]() -> std::optional<SequenceHasher::Request> {
     ChecksumEntry entry;
@@ -173,7 +179,8 @@ ListCheck checkList(const Text& listPath, ListSource& source, SequenceHasher& ha
     }
     SequenceHasher::Request request{pathFromListName(listPath, entry.name, utf8),
                                     settled.toHash(entry)};
-    taken.push_back({entries++, std::move(entry), utf8});
+    taken.push_back({entries++, std::move(entry), utf8, request.path});
+    if (taken.size() == 1) started();
     return request;
   };
   const auto done = [&](FileHash&& hash) {
@@ -182,11 +189,12 @@ ListCheck checkList(const Text& listPath, ListSource& source, SequenceHasher& ha
     const CheckResult result = resultOf(&t.entry, hash, settled);
     ++out.counts[result];
     sink.entryChecked(t.index, t.entry, {t.entry.written, t.utf8}, result);
+    started();
     if (progress != nullptr) {
       setFigureUnlessStopped(stop, *progress, percentOfList(reader.position(), reader.size()));
     }
   };
-  out.stopped = !hasher.hashAll(next, done, stop);
+  out.stopped = !hasher.hashAll(next, done, stop, sink.fileProgress());
   out.otherLines = reader.otherLines();
   out.unsupportedLines = reader.unsupportedLines();
   out.unsupportedAlgorithm = reader.unsupportedAlgorithm();

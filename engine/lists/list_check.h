@@ -89,6 +89,14 @@ class CheckSink {
                             CheckResult result) = 0;
   // Line lineNumber (from 1) of the list is no checksum line; called as the reading passes it.
   virtual void otherLine(size_t lineNumber) { (void)lineNumber; }
+  // The entry whose result comes next is being read: its file's path and its name.
+  virtual void entryStarted(const Text& path, const WrittenName& name) {
+    (void)path;
+    (void)name;
+  }
+  // The progress of that file's reading, kept by the hasher (SequenceHasher::hashAll), or none.
+  // The sink sets its size as an entry starts.
+  virtual const FileProgress* fileProgress() { return nullptr; }
 };
 
 // A list file opened to be read piece by piece (ChecksumListReader); its size is known.
