@@ -76,6 +76,17 @@ const char* parseArguments(const std::vector<NamedPath>& given, CheckArguments* 
   return args->lists.empty() ? "no list given" : nullptr;
 }
 
+// "sumwarden-cli: LIST: MESSAGE" and a line end. Built by appending: "x" + text makes GCC 12
+// at -O3 warn of an overlapping copy that cannot happen.
+Text listMessageText(const Text& shownList, const Text& message) {
+  Text text = "sumwarden-cli: ";
+  text += shownList;
+  text += ": ";
+  text += message;
+  text += '\n';
+  return text;
+}
+
 // Writes one line per result to the console; a write that fails stops the run. On a terminal
 // each line is written as its result is decided; to a file or a pipe the lines are buffered.
 // Keeps the figures of the progress line: the entry being read and how far.
@@ -100,8 +111,8 @@ class ConsoleSink : public CheckSink {
   // --warn: each line that is no checksum line, on stderr after the results before it.
   void otherLine(size_t lineNumber) override {
     if (!args_.warn || args_.status) return;
-    say("sumwarden-cli: " + list_ + ": " + integerToText(static_cast<int64_t>(lineNumber)) +
-        ": not a checksum line\n");
+    say(listMessageText(list_,
+                        integerToText(static_cast<int64_t>(lineNumber)) + ": not a checksum line"));
   }
 
   void entryStarted(const Text& path, const WrittenName& name) override {
@@ -175,7 +186,7 @@ class ConsoleSink : public CheckSink {
 };
 
 void listMessage(ConsoleSink& sink, const Text& list, const Text& message) {
-  sink.say("sumwarden-cli: " + visibleText(list) + ": " + message + "\n");
+  sink.say(listMessageText(visibleText(list), message));
 }
 
 Text notChecksumLines(size_t n) {

@@ -99,7 +99,11 @@ class ListWriter {
 
   // An entry without a line: why, on stderr.
   void skip(const Text& message) {
-    progress_.writeMessage("sumwarden-cli: " + message + "\n");
+    // Built by appending: "x" + text makes GCC 12 at -O3 warn of an overlapping copy.
+    Text text = "sumwarden-cli: ";
+    text += message;
+    text += '\n';
+    progress_.writeMessage(text);
     ++outcome.unwritten;
   }
 
