@@ -106,4 +106,31 @@ bool isValidUtf8(std::string_view in) {
   return true;
 }
 
+void Utf8Checker::feed(std::string_view piece) {
+  for (const char ch : piece) {
+    if (!valid_) return;
+    const auto b = static_cast<unsigned char>(ch);
+    if (pending_ > 0) {
+      valid_ = b >= low_ && b <= high_;
+      low_ = 0x80;
+      high_ = 0xBF;
+      --pending_;
+      continue;
+    }
+    if (b < 0x80) continue;
+    pending_ = static_cast<unsigned>(utf8SequenceLength(b)) - 1;
+    valid_ = pending_ > 0;
+    // The second byte's range after the leads that would start an overlong form, a surrogate or
+    // a value beyond U+10FFFF.
+    if (b == 0xE0) low_ = 0xA0;
+    if (b == 0xED) high_ = 0x9F;
+    if (b == 0xF0) low_ = 0x90;
+    if (b == 0xF4) high_ = 0x8F;
+  }
+}
+
+void Utf8Checker::finish() {
+  if (pending_ > 0) valid_ = false;
+}
+
 }  // namespace sw

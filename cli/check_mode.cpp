@@ -1,16 +1,21 @@
 #include "cli/check_mode.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <new>
+#include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "cli/console.h"
+#include "cli/console_progress.h"
 #include "engine/lists/list_check.h"
+#include "engine/report/file_facts.h"
 #include "engine/report/report_text.h"
+#include "engine/report/verify_job.h"
 #include "platform/code_page.h"
 #include "platform/list_paths.h"
 #include "platform/output_file.h"
@@ -71,14 +76,31 @@ const char* parseArguments(const std::vector<NamedPath>& given, CheckArguments* 
   return args->lists.empty() ? "no list given" : nullptr;
 }
 
-// Writes one line per result to the console; a write that fails stops the run.
+// "sumwarden-cli: LIST: MESSAGE" and a line end. Built by appending: "x" + text makes GCC 12
+// at -O3 warn of an overlapping copy that cannot happen.
+Text listMessageText(const Text& shownList, const Text& message) {
+  Text text = "sumwarden-cli: ";
+  text += shownList;
+  text += ": ";
+  text += message;
+  text += '\n';
+  return text;
+}
+
+// Writes one line per result to the console; a write that fails stops the run. On a terminal
+// each line is written as its result is decided; to a file or a pipe the lines are buffered.
+// Keeps the figures of the progress line: the entry being read and how far.
 class ConsoleSink : public CheckSink {
  public:
-  ConsoleSink(std::FILE* out, const CheckArguments& args, StopMark& stop)
-      : out_(out), args_(args), stop_(stop) {}
+  ConsoleSink(std::FILE* out, const CheckArguments& args, StopMark& stop, bool lineByLine)
+      : out_(out), args_(args), stop_(stop), lineByLine_(lineByLine) {}
+
+  // Where the lines go through; set before the first list.
+  void setProgress(ConsoleProgress* progress) { progress_ = progress; }
 
   void entryChecked(size_t, const ChecksumEntry&, const WrittenName& name,
                     CheckResult result) override {
+    ++checked_;
     if (args_.ignoreMissing && result == CheckResult::kMissing) return;
     if (args_.status || (args_.quiet && result == CheckResult::kMatch)) return;
     line_ = checkLine(name.inCodePage(), result);
@@ -89,19 +111,54 @@ class ConsoleSink : public CheckSink {
   // --warn: each line that is no checksum line, on stderr after the results before it.
   void otherLine(size_t lineNumber) override {
     if (!args_.warn || args_.status) return;
-    flush();
-    std::fprintf(stderr, "sumwarden-cli: %s: %zu: not a checksum line\n", list_.c_str(),
-                 lineNumber);
+    say(listMessageText(list_,
+                        integerToText(static_cast<int64_t>(lineNumber)) + ": not a checksum line"));
+  }
+
+  void entryStarted(const Text& path, const WrittenName& name) override {
+    if (progress_ == nullptr) return;
+    const std::optional<int64_t> size = fileSizeFact(path);
+    fileProgress_.size = size.value_or(0);
+    filePercent_.store(0, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(mutex_);
+    current_ = visibleText(fileNameOf(name.inCodePage()));
+    started_ = checked_ + 1;
+  }
+
+  const FileProgress* fileProgress() override {
+    return progress_ != nullptr ? &fileProgress_ : nullptr;
+  }
+
+  // The progress line's figures: the file being read, which entry it is, and how far.
+  ConsoleProgress::Snapshot snapshot() {
+    static const Text kFile = fromUtf8("进度：");
+    ConsoleProgress::Snapshot out;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (started_ == 0) return out;
+    const int32_t percent = filePercent_.load(std::memory_order_relaxed);
+    char figures[64];
+    std::snprintf(figures, sizeof figures, "%3d%%  [%zu]", static_cast<int>(percent), started_);
+    out.show = true;
+    out.figures = kFile + figures;
+    out.name = current_;
+    out.filePercent = percent;
+    return out;
   }
 
   // The list whose results come now, as messages name it.
   void startList(const Text& list) { list_ = visibleText(list); }
 
   // A line of its own on stdout, such as the head of a list's results.
-  void write(const Text& text) { note(writeStream(out_, text)); }
+  void write(const Text& text) { note(progress_->writeOut(text, lineByLine_)); }
 
   // Flushes what the stream holds, so that a message on stderr follows the lines before it.
   void flush() { note(flushStream(out_)); }
+
+  // A message on stderr, after the lines before it and never glued to the progress line.
+  void say(const Text& message) {
+    flush();
+    progress_->writeMessage(message);
+  }
 
   SysError writeError() const { return writeError_; }
 
@@ -115,13 +172,21 @@ class ConsoleSink : public CheckSink {
   std::FILE* out_;
   const CheckArguments& args_;
   StopMark& stop_;
+  const bool lineByLine_;
+  ConsoleProgress* progress_ = nullptr;
   Text line_;
   Text list_;
   SysError writeError_ = 0;
+  size_t checked_ = 0;  // entries whose result has come
+  std::atomic<int32_t> filePercent_{0};
+  FileProgress fileProgress_{.figure = &filePercent_};
+  std::mutex mutex_;  // guards the two below, which the progress thread reads
+  Text current_;
+  size_t started_ = 0;  // the number, from 1, of the entry being read; 0 before the first
 };
 
-void listMessage(const Text& list, const Text& message) {
-  std::fprintf(stderr, "sumwarden-cli: %s: %s\n", visibleText(list).c_str(), message.c_str());
+void listMessage(ConsoleSink& sink, const Text& list, const Text& message) {
+  sink.say(listMessageText(visibleText(list), message));
 }
 
 Text notChecksumLines(size_t n) {
@@ -140,44 +205,58 @@ Text unsupportedLines(const ListCheck& check) {
 
 constexpr std::string_view kStdinName = "-";
 
-// A list that is a stream (standard input, a pipe), which the reading of files refuses, read to
-// its end. As readListFile: no list without a checksum line in its first kListProbeBytes.
-ListFile readStream(std::FILE* stream) {
-  ListFile out;
-  uint8_t block[65536];
-  bool probed = false;
-  for (;;) {
-    const size_t n = std::fread(block, 1, sizeof block, stream);
-    try {
-      out.bytes.insert(out.bytes.end(), block, block + n);
-    } catch (const std::bad_alloc&) {
-      return {.error = kListTooLargeError, .bytes = {}};
+// A list that is a stream (standard input, a pipe), which the reading of files refuses: read as
+// a file is, piece by piece, its size unknown.
+class StreamListSource final : public ListSource {
+ public:
+  explicit StreamListSource(std::FILE* stream) : stream_(stream) {}
+  Piece read(uint8_t* buffer, size_t n) override {
+    errno = 0;
+    const size_t count = std::fread(buffer, 1, n, stream_);
+    // The C runtime keeps the system's reason in errno; EIO when it kept none.
+    if (count == 0 && std::ferror(stream_)) {
+      return {0, static_cast<SysError>(errno != 0 ? errno : EIO)};
     }
-    if (n < sizeof block) break;
-    if (!probed && out.bytes.size() >= kListProbeBytes) {
-      probed = true;
-      ChecksumEntry entry;
-      if (!ChecksumListReader(out.bytes, false, activeCharRule()).next(&entry)) return {};
-    }
+    return {count, 0};
   }
-  // The C runtime keeps the system's reason in errno; EIO when it kept none.
-  if (std::ferror(stream)) out.error = static_cast<SysError>(errno != 0 ? errno : EIO);
-  return out;
-}
 
-ListFile readList(const Text& list) {
-  if (list == kStdinName) {
-    setBinaryStdin();
-    return readStream(stdin);
+ private:
+  std::FILE* stream_;
+};
+
+// A list opened for reading, whatever it is: a file, a pipe, standard input.
+class OpenList {
+ public:
+  OpenList() = default;
+  OpenList(const OpenList&) = delete;
+  OpenList& operator=(const OpenList&) = delete;
+  ~OpenList() {
+    if (pipe_ != nullptr) std::fclose(pipe_);
   }
-  if (!namesAPipe(list)) return readListFile(list);
-  std::FILE* pipe = std::fopen(list.c_str(), "rb");
-  if (pipe == nullptr)
-    return {.error = static_cast<SysError>(errno != 0 ? errno : EIO), .bytes = {}};
-  ListFile out = readStream(pipe);
-  std::fclose(pipe);
-  return out;
-}
+
+  SysError open(const Text& list) {
+    if (list == kStdinName) {
+      setBinaryStdin();
+      stream_.emplace(stdin);
+      return 0;
+    }
+    if (!namesAPipe(list)) return file_.open(list);
+    pipe_ = std::fopen(list.c_str(), "rb");
+    if (pipe_ == nullptr) return static_cast<SysError>(errno != 0 ? errno : EIO);
+    stream_.emplace(pipe_);
+    return 0;
+  }
+
+  ListSource& source() {
+    if (stream_) return *stream_;
+    return file_;
+  }
+
+ private:
+  ListFileSource file_;
+  std::FILE* pipe_ = nullptr;
+  std::optional<StreamListSource> stream_;
+};
 
 // The path the list's relative names are taken from: the list's own, or, for a list on
 // standard input or a pipe, or with --here, a bare name, which leaves them in the current
@@ -203,35 +282,39 @@ struct ListsOutcome {
 void checkOneList(const Text& list, const CheckArguments& args, SequenceHasher& hasher,
                   ConsoleSink& sink, StopMark& stop, CheckCounts* counts, ListsOutcome* outcome) {
   sink.startList(list);
-  ListFile file = readList(list);
-  if (file.error != 0) {
-    sink.flush();
-    listMessage(list, systemErrorText(file.error));
+  OpenList open;
+  if (const SysError error = open.open(list); error != 0) {
+    listMessage(sink, list, systemErrorText(error));
     outcome->listFailed = true;
     return;
   }
-  const ListCheck check =
-      checkList(pathForNames(list, args), std::move(file.bytes), hasher, sink, stop);
+  const ListCheck check = checkList(pathForNames(list, args), open.source(), hasher, sink, stop);
   sink.flush();
   if (sink.writeError() != 0) return;
   for (size_t i = 0; i < kCheckResultCount; ++i) counts->byResult[i] += check.counts.byResult[i];
+  // A list that could not be read to its end: its entries before count, and the reason is said.
+  if (check.readError != 0) {
+    listMessage(sink, list, systemErrorText(check.readError));
+    outcome->listFailed = true;
+    return;
+  }
   if (check.unsupportedLines > 0) {
-    listMessage(list, unsupportedLines(check));
+    listMessage(sink, list, unsupportedLines(check));
     outcome->listFailed = true;
     return;
   }
   if (check.counts.total() == 0) {
-    listMessage(list, "no checksum lines");
+    listMessage(sink, list, "no checksum lines");
     outcome->listFailed = true;
     return;
   }
   if (check.otherLines > 0) {
     outcome->otherLines = true;
-    if (!args.status) listMessage(list, notChecksumLines(check.otherLines));
+    if (!args.status) listMessage(sink, list, notChecksumLines(check.otherLines));
   }
   if (args.ignoreMissing && check.counts[CheckResult::kMissing] == check.counts.total()) {
     outcome->noneVerified = true;
-    listMessage(list, "no file was verified");
+    listMessage(sink, list, "no file was verified");
   }
 }
 
@@ -261,7 +344,11 @@ int runCheckMode(const std::vector<NamedPath>& given, const char* usage) {
   static char outBuffer[1 << 16];
   std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
   StopMark stop;
-  ConsoleSink sink(stdout, args, stop);
+  ConsoleSink sink(stdout, args, stop, stdoutIsTerminal());
+  ConsoleProgress progress(stderrIsTerminal() && !args.status ? stderr : nullptr, stdout,
+                           [&sink] { return sink.snapshot(); });
+  sink.setProgress(&progress);
+  progress.setRunning(true);
   SequenceHasher hasher;
   CheckCounts counts;
   ListsOutcome outcome;
@@ -273,6 +360,7 @@ int runCheckMode(const std::vector<NamedPath>& given, const char* usage) {
     if (sink.writeError() != 0) break;
   }
 
+  progress.finish();
   if (sink.writeError() != 0) {
     if (!isBrokenPipe(sink.writeError())) {
       std::fprintf(stderr, "sumwarden-cli: cannot write the results: %s\n",

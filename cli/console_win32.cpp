@@ -43,6 +43,52 @@ bool stderrIsTerminal() {
   return _isatty(_fileno(stderr)) != 0;
 }
 
+bool stdoutIsTerminal() {
+  return _isatty(_fileno(stdout)) != 0;
+}
+
+namespace {
+
+bool isConsole(DWORD which) {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(which), &mode) != 0;
+}
+
+void (*interruptHandler)() = nullptr;
+
+// Runs on a thread the system starts for the event; the process ends here, so the system's
+// next handler (which would end it without a word) is never reached.
+BOOL WINAPI onConsoleEvent(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+      interruptHandler();
+      TerminateProcess(GetCurrentProcess(), kInterruptedStatus);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+// A process has one console: two of its handles that are consoles are the same one.
+bool stdoutAndStderrShareATerminal() {
+  return isConsole(STD_OUTPUT_HANDLE) && isConsole(STD_ERROR_HANDLE);
+}
+
+int stderrColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 0;
+  return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
+void onInterrupt(void (*handler)()) {
+  interruptHandler = handler;
+  SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+}
+
 SysError writeStream(std::FILE* stream, std::string_view bytes) {
   clearErrors();
   if (std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size()) return 0;

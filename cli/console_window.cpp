@@ -13,9 +13,11 @@ namespace sw {
 
 ConsoleWindow::ConsoleWindow(const VerifyJob& job, std::span<const bool> options, std::FILE* report,
                              std::FILE* progress, StopMark& stop)
-    : job_(job), report_(report), progress_(progress), stop_(stop) {
+    : job_(job),
+      report_(report),
+      stop_(stop),
+      progress_(progress, report, [this] { return snapshot(); }) {
   std::copy_n(options.begin(), std::min(options.size(), options_.size()), options_.begin());
-  if (progress_ != nullptr) timer_ = std::thread([this] { tick(); });
 }
 
 ConsoleWindow::~ConsoleWindow() {
@@ -24,7 +26,7 @@ ConsoleWindow::~ConsoleWindow() {
 
 void ConsoleWindow::appendReport(const Text& text) {
   if (job_.resizedEntries.size() > warned_) warnOfResizedEntries();
-  if (writeError_ == 0) noteWrite(writeStream(report_, text));
+  if (writeError_ == 0) noteWrite(progress_.writeOut(text, false));
 }
 
 // The lines written so far go first, so that the warning follows the entry's own lines.
@@ -50,25 +52,12 @@ void ConsoleWindow::setTimerPeriod(int32_t milliseconds) {
   if (milliseconds > 0 && job_.fileSize >= kChunkSize && writeError_ == 0) {
     noteWrite(flushStream(report_));
   }
-  if (progress_ == nullptr) return;
-  std::lock_guard<std::mutex> lock(mutex_);
-  timerOn_ = milliseconds > 0;
-  wake_.notify_all();
+  progress_.setRunning(milliseconds > 0);
 }
 
 void ConsoleWindow::finish() {
   if (writeError_ == 0) noteWrite(flushStream(report_));
-  if (!timer_.joinable()) return;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    quit_ = true;
-    wake_.notify_all();
-  }
-  timer_.join();
-  if (drawn_) {
-    std::fputs("\r                                        \r", progress_);
-    std::fflush(progress_);
-  }
+  progress_.finish();
 }
 
 void ConsoleWindow::noteWrite(SysError error) {
@@ -77,30 +66,26 @@ void ConsoleWindow::noteWrite(SysError error) {
   stop_.stop();
 }
 
-// The figures on stderr are left unchecked: a failed one costs nothing but the figures.
-void ConsoleWindow::tick() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    wake_.wait(lock, [this] { return quit_ || timerOn_; });
-    if (quit_) return;
-    wake_.wait_for(lock, std::chrono::milliseconds(kProgressTimerPeriod), [this] { return quit_; });
-    if (quit_) return;
-    if (!timerOn_) continue;
-    const BarPositions p = barPositions(job_.currentIndex.load(std::memory_order_relaxed),
-                                        job_.fileCount.load(std::memory_order_relaxed),
-                                        job_.filePercent.load(std::memory_order_relaxed));
-    drawProgress(clampBarPosition(p.file), clampBarPosition(p.overall));
-  }
-}
-
-void ConsoleWindow::drawProgress(int32_t filePosition, int32_t overallPosition) {
+// The figures as the window's bars show them, and the entry being read.
+ConsoleProgress::Snapshot ConsoleWindow::snapshot() const {
   static const Text kFile = fromUtf8("进度："), kOverall = fromUtf8("完成：");
-  std::fprintf(progress_, "\r%s%3d%%  %s%3d%%  [%d/%d]", kFile.c_str(),
-               static_cast<int>(filePosition), kOverall.c_str(), static_cast<int>(overallPosition),
-               static_cast<int>(job_.currentIndex.load(std::memory_order_relaxed)),
-               static_cast<int>(job_.fileCount.load(std::memory_order_relaxed)));
-  std::fflush(progress_);
-  drawn_ = true;
+  const int32_t index = job_.currentIndex.load(std::memory_order_relaxed);
+  const int32_t count = job_.fileCount.load(std::memory_order_relaxed);
+  const BarPositions p =
+      barPositions(index, count, job_.filePercent.load(std::memory_order_relaxed));
+  const int32_t file = clampBarPosition(p.file), overall = clampBarPosition(p.overall);
+  char figures[64];
+  std::snprintf(figures, sizeof figures, "%3d%%  %s%3d%%  [%d/%d]", static_cast<int>(file),
+                kOverall.c_str(), static_cast<int>(overall), static_cast<int>(index),
+                static_cast<int>(count));
+  ConsoleProgress::Snapshot out;
+  out.show = true;
+  out.figures = kFile + figures;
+  if (index >= 1 && static_cast<size_t>(index) <= job_.fileList.size()) {
+    out.name = visibleText(fileNameOf(job_.fileList[static_cast<size_t>(index) - 1]));
+  }
+  out.filePercent = file;
+  return out;
 }
 
 }  // namespace sw

@@ -1,19 +1,18 @@
-// The console as the job's window: the report goes to stdout, the progress figures to stderr.
+// The console as the job's window: the report goes to stdout, the progress line to stderr
+// (cli/console_progress.h).
 //
 // The option boxes are fixed by the command line. A write of the report that fails sets the
 // run's stop mark, so that the run ends at its next step instead of reading files whose lines
-// cannot be written; writeError() tells why. The progress timer is a thread of its own
-// that, while the job has the timer running and stderr is a terminal, redraws the figures every
-// 50 ms; finish() stops it and erases them.
+// cannot be written; writeError() tells why. The progress line is drawn while the job has the
+// timer running and stderr is a terminal: the figures, the current entry's name, the speed and
+// the time left; finish() stops it and erases it.
 #pragma once
 
 #include <array>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <span>
-#include <thread>
 
+#include "cli/console_progress.h"
 #include "engine/hashing/stop_mark.h"
 #include "engine/report/verify_job.h"
 #include "engine/report/window_ops.h"
@@ -46,26 +45,18 @@ class ConsoleWindow : public WindowOps {
   SysError writeError() const { return writeError_; }
 
  private:
-  void tick();
-  void drawProgress(int32_t filePosition, int32_t overallPosition);
+  ConsoleProgress::Snapshot snapshot() const;
   void noteWrite(SysError error);
   void warnOfResizedEntries();
 
   const VerifyJob& job_;
   std::array<bool, kOptionBoxCount> options_{};
   std::FILE* report_;
-  std::FILE* progress_;  // null when progress is not shown
   StopMark& stop_;
   SysError writeError_ = 0;
   std::FILE* warnings_ = stderr;
   size_t warned_ = 0;  // entries of job_.resizedEntries warned of
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool timerOn_ = false;
-  bool quit_ = false;
-  bool drawn_ = false;
-  std::thread timer_;
+  ConsoleProgress progress_;
 };
 
 }  // namespace sw

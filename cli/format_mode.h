@@ -22,8 +22,10 @@ struct ListOutcome {
 };
 
 // Writes the list of files to out (the header, then a line for every file that could be read)
-// and flushes it.
+// and flushes it. progress, when given (a terminal's stderr), shows the progress line
+// (cli/console_progress.h); to a terminal each line is written as its file has been read.
 ListOutcome writeChecksumList(ListFormat format, const std::vector<NamedPath>& files,
-                              std::FILE* out, int threads = kBatchThreads);
+                              std::FILE* out, int threads = kBatchThreads,
+                              std::FILE* progress = nullptr);
 
 }  // namespace sw

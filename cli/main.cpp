@@ -12,6 +12,7 @@
 #include "cli/arguments.h"
 #include "cli/check_mode.h"
 #include "cli/console.h"
+#include "cli/console_progress.h"
 #include "cli/console_window.h"
 #include "cli/format_mode.h"
 #include "engine/hashing/hash_ahead.h"
@@ -20,6 +21,7 @@
 #include "engine/report/report_layout.h"
 #include "engine/report/verify_job.h"
 #include "platform/code_page.h"
+#include "platform/input_file.h"
 #include "platform/output_file.h"
 
 namespace {
@@ -65,7 +67,7 @@ std::string usageText() {
          "Reports each file's name, path, size, modification time, version fields and its MD5,\n"
          "SHA-1 and CRC-32 (and the other digests and a program's signatures when asked); or,\n"
          "with --format, writes a checksum list of the files in UTF-8, one line a file that could\n"
-         "be read.\n"
+         "be read. A PATH of \"-\" is standard input, read as a file named \"-\".\n"
          "  --signature-roots=PEMFILE  the roots a signature's chain must end in (POSIX)\n"
          "  -r, --recursive  a folder stands for the files below it, in name order\n"
          "  --version        the program's version\n"
@@ -215,14 +217,24 @@ int writeReport(const CommandLine& cl, std::vector<sw::NamedPath> files, int pro
 }
 
 int writeList(sw::ListFormat format, const std::vector<sw::NamedPath>& files, int problems) {
-  const sw::ListOutcome outcome = sw::writeChecksumList(format, files, stdout);
+  const sw::ListOutcome outcome = sw::writeChecksumList(format, files, stdout, sw::kBatchThreads,
+                                                        sw::stderrIsTerminal() ? stderr : nullptr);
   if (outcome.writeError != 0) return writeFailed("the list", outcome.writeError);
   return outcome.unwritten == 0 && problems == 0 ? 0 : 1;
+}
+
+// Ctrl-C: the lines decided so far are written, the progress line erased (the process then
+// ends with status 130).
+void writeWhatIsDecided() {
+  sw::ConsoleProgress::eraseActive();
+  std::fflush(stdout);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts: the threads must leave the signal to the one that takes it.
+  sw::onInterrupt(writeWhatIsDecided);
   sw::initCodePage();
   sw::labels();
   sw::setBinaryStdout();
@@ -244,6 +256,8 @@ int main(int argc, char** argv) {
 
   static char outputBuffer[1 << 16];
   std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+  // As coreutils' tools read it: "-" is standard input, hashed as a file of that name.
+  sw::nameStandardInput("-");
   int problems = 0;
   std::vector<sw::NamedPath> files = sw::filesToRead(cl.paths, cl.recursive, &problems);
   if (cl.format) return writeList(*cl.format, files, problems);

@@ -103,7 +103,8 @@ sw_layer(sw_worker worker worker/list_worker.cpp worker/worker.cpp worker/worker
 
 # cli/: the console front end: the console as the job's window (also linked by its tests), and
 # the program.
-set(SW_CONSOLE_SOURCES cli/arguments.cpp cli/check_mode.cpp cli/arguments_${SW_PLATFORM}.cpp cli/console_window.cpp
+set(SW_CONSOLE_SOURCES cli/arguments.cpp cli/check_mode.cpp cli/arguments_${SW_PLATFORM}.cpp cli/console_progress.cpp
+                       cli/console_window.cpp
                        cli/console_${SW_PLATFORM}.cpp cli/format_mode.cpp)
 sw_layer(sw_console cli ${SW_CONSOLE_SOURCES} LINKS sw_engine)
 add_executable(sumwarden-cli cli/main.cpp)

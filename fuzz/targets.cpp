@@ -423,49 +423,132 @@ int fuzzDropText(const uint8_t* data, size_t size) {
   return 0;
 }
 
-int fuzzChecksumList(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  // The first byte: bit 0 the name's SFV extension alone, bit 1 the code page's rule, bits 2 to
-  // 4 a list name that says more (the algorithms of B2SUMS, of an algorithm not here, ...).
-  static constexpr const char* kNames[] = {"",           "B2SUMS", "x.b3",     "x.sha3",
-                                           "SHA224SUMS", "x.xxh",  "x.xxh128", "x.sfv"};
-  const bool sfvName = (data[0] & 1) != 0;
-  const CharRule codePageRule = kRules[(data[0] >> 1) & 1];
-  const char* name = kNames[(data[0] >> 2) & 7];
-  const std::string_view list = asText(data + 1, size - 1);
-  ChecksumListReader reader(Bytes(data + 1, data + size),
-                            *name != '\0' ? listNameHints(name) : sfvHints(sfvName), codePageRule);
+namespace {
 
-  ListEncoding want = ListEncoding::kUtf8;
-  if (list.starts_with("\xFF\xFE")) {
-    want = ListEncoding::kUtf16Le;
-  } else if (!list.starts_with("\xEF\xBB\xBF") && !isValidUtf8(list)) {
-    want = ListEncoding::kCodePage;
+// What a reader made of a list, entry by entry, to compare the readings of one list.
+struct ListReading {
+  struct Read {
+    ChecksumEntry entry;
+    std::string line;
+    bool namesInUtf8;
+    uint64_t position;
+  };
+  std::vector<Read> entries;
+  std::vector<size_t> otherLineNumbers;
+  size_t otherLines = 0, unsupportedLines = 0;
+  Text unsupportedAlgorithm;
+  ListEncoding encodingAtStart = ListEncoding::kUtf8;
+  bool refused = false;
+  uint64_t endPosition = 0;
+};
+
+bool sameEntry(const ChecksumEntry& a, const ChecksumEntry& b) {
+  return a.algorithm == b.algorithm && a.candidates == b.candidates && a.digest == b.digest &&
+         a.unsupportedAlgorithm == b.unsupportedAlgorithm && a.name == b.name &&
+         a.written == b.written;
+}
+
+bool sameReading(const ListReading& a, const ListReading& b) {
+  if (a.entries.size() != b.entries.size()) return false;
+  for (size_t i = 0; i < a.entries.size(); ++i) {
+    const ListReading::Read &x = a.entries[i], &y = b.entries[i];
+    if (!sameEntry(x.entry, y.entry) || x.line != y.line || x.namesInUtf8 != y.namesInUtf8 ||
+        x.position != y.position) {
+      return false;
+    }
   }
-  SW_CHECK(reader.encoding() == want);
-  const CharRule nameRule = want == ListEncoding::kCodePage ? codePageRule : CharRule::kSingleByte;
+  return a.otherLineNumbers == b.otherLineNumbers && a.otherLines == b.otherLines &&
+         a.unsupportedLines == b.unsupportedLines &&
+         a.unsupportedAlgorithm == b.unsupportedAlgorithm &&
+         a.encodingAtStart == b.encodingAtStart && a.refused == b.refused &&
+         a.endPosition == b.endPosition;
+}
 
+// Reads the list with the reader's own checks: each entry is one line of the list, in the
+// encoding the reader names at that entry, no longer than the longest line.
+ListReading readList(std::string_view list, size_t pieceSize, const ListNameHints& hints,
+                     CharRule codePageRule, ListReadLimits limits) {
+  BytesListSource source(Bytes(list.begin(), list.end()), pieceSize);
+  ChecksumListReader reader(source, hints, codePageRule, limits);
+  ListReading out;
+  out.encodingAtStart = reader.encoding();
+  out.refused = reader.refused();
+  reader.onOtherLine([&](size_t n) { out.otherLineNumbers.push_back(n); });
   ChecksumEntry entry;
-  size_t entries = 0, lastPosition = 0;
+  uint64_t lastPosition = reader.position();
   while (reader.next(&entry)) {
-    ++entries;
     const std::string_view line = reader.line();
     // The line is the list's own bytes, or for UTF-16 their UTF-8 form; either way one line.
     SW_CHECK(line.find('\n') == std::string_view::npos);
-    if (want == ListEncoding::kUtf16Le) {
+    if (reader.encoding() == ListEncoding::kUtf16Le) {
       SW_CHECK(isValidUtf8(line));
+      SW_CHECK(line.size() <= limits.maxLine * 2);
     } else {
       SW_CHECK(list.find(line) != std::string_view::npos);
+      SW_CHECK(line.size() <= limits.maxLine);
     }
-    SW_CHECK(reader.position() > lastPosition && reader.position() <= reader.size());
+    SW_CHECK(reader.position() > lastPosition && reader.position() <= list.size());
     lastPosition = reader.position();
-    checkEntry(line, entry, nameRule);
+    checkEntry(line, entry, reader.namesInUtf8() ? CharRule::kSingleByte : codePageRule);
+    out.entries.push_back({entry, std::string(line), reader.namesInUtf8(), reader.position()});
   }
-  SW_CHECK(reader.position() == reader.size());
+  SW_CHECK(reader.readError() == 0);
+  SW_CHECK(reader.refused() || reader.position() == list.size());
+  SW_CHECK(!reader.refused() || (out.entries.empty() && reader.otherLines() == 0));
   // Each line gives at most one entry or one count.
   const size_t lines = static_cast<size_t>(std::count(list.begin(), list.end(), '\n')) + 1;
-  SW_CHECK(entries + reader.otherLines() + reader.unsupportedLines() <= lines);
+  SW_CHECK(out.entries.size() + reader.otherLines() + reader.unsupportedLines() <= lines);
   SW_CHECK(reader.unsupportedLines() > 0 || reader.unsupportedAlgorithm().empty());
+  SW_CHECK(out.otherLineNumbers.size() == reader.otherLines());
+  // A valid UTF-8 list is never read in the code page.
+  if (isValidUtf8(list)) SW_CHECK(reader.encoding() != ListEncoding::kCodePage);
+  out.otherLines = reader.otherLines();
+  out.unsupportedLines = reader.unsupportedLines();
+  out.unsupportedAlgorithm = reader.unsupportedAlgorithm();
+  out.endPosition = reader.position();
+  return out;
+}
+
+}  // namespace
+
+int fuzzChecksumList(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  // The first byte: bit 0 the name's SFV extension alone, bit 1 the code page's rule, bits 2 to
+  // 4 a list name that says more (the algorithms of B2SUMS, of an algorithm not here, ...), bits
+  // 5 to 7 the size of the pieces the list's bytes come in.
+  static constexpr const char* kNames[] = {"",           "B2SUMS", "x.b3",     "x.sha3",
+                                           "SHA224SUMS", "x.xxh",  "x.xxh128", "x.sfv"};
+  static constexpr size_t kPieceSizes[] = {1, 2, 3, 5, 7, 16, 61, 4096};
+  const bool sfvName = (data[0] & 1) != 0;
+  const CharRule codePageRule = kRules[(data[0] >> 1) & 1];
+  const char* name = kNames[(data[0] >> 2) & 7];
+  const size_t pieceSize = kPieceSizes[(data[0] >> 5) & 7];
+  const std::string_view list = asText(data + 1, size - 1);
+  const ListNameHints hints = *name != '\0' ? listNameHints(name) : sfvHints(sfvName);
+
+  // The list read in one piece, as the program reads one it holds.
+  const ListReadLimits limits;
+  const ListReading whole = readList(list, 0, hints, codePageRule, limits);
+  if (list.size() < limits.window) {
+    // A list within one window is judged whole: UTF-8 unless some of its bytes are not.
+    ListEncoding want = ListEncoding::kUtf8;
+    if (list.starts_with("\xFF\xFE")) {
+      want = ListEncoding::kUtf16Le;
+    } else if (!list.starts_with("\xEF\xBB\xBF") && !isValidUtf8(list)) {
+      want = ListEncoding::kCodePage;
+    }
+    SW_CHECK(whole.encodingAtStart == want);
+    for (const ListReading::Read& r : whole.entries) {
+      SW_CHECK(r.namesInUtf8 == (want != ListEncoding::kCodePage));
+    }
+  }
+  // Pieces of any size give the same reading, also with a window and lines so short that the
+  // list is refilled, its lines passed over for their length and its encoding judged as it
+  // comes.
+  SW_CHECK(sameReading(whole, readList(list, pieceSize, hints, codePageRule, limits)));
+  const ListReadLimits small{.window = 64, .maxLine = 24};
+  SW_CHECK(sameReading(readList(list, 0, hints, codePageRule, small),
+                       readList(list, pieceSize, hints, codePageRule, small)));
   return 0;
 }
 

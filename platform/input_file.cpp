@@ -7,8 +7,27 @@ namespace sw {
 namespace {
 
 std::atomic<FileFaultHook*> faultHook{nullptr};
+std::atomic<uint64_t> bytesRead{0};
+
+Text& standardInputName() {
+  static Text name;
+  return name;
+}
 
 }  // namespace
+
+void nameStandardInput(std::string_view name) {
+  standardInputName().assign(name);
+}
+
+uint64_t bytesReadFromFiles() {
+  return bytesRead.load(std::memory_order_relaxed);
+}
+
+bool namesStandardInput(const Text& path) {
+  const Text& name = standardInputName();
+  return !name.empty() && path == name;
+}
 
 void installFileFaultHook(FileFaultHook* hook) {
   faultHook.store(hook);
@@ -27,6 +46,7 @@ SysError InputFile::open(const NamedPath& path) {
     faultPath_ = path.path;
     if (const SysError fault = hook->openFault(path.path)) return fault;
   }
+  if (namesStandardInput(path.path)) return openStandardInput();
   return openFile(path);
 }
 
@@ -63,6 +83,7 @@ InputFile::ReadResult InputFile::read(uint8_t* buffer, size_t n) {
     }
   }
   position_ += r.count;
+  bytesRead.fetch_add(r.count, std::memory_order_relaxed);
   return r;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "base/sys_error.h"
 #include "base/text.h"
@@ -35,6 +36,18 @@ class FileFaultHook {
 
 // Installs a hook (null removes it). Not to be changed while files are being read.
 void installFileFaultHook(FileFaultHook* hook);
+
+// Standard input read as a file: once a name is given here (the console program gives "-"), a
+// file opened by exactly that name is the process's standard input, whatever it is (a pipe, a
+// terminal, a redirected file), read from where it stands. No name is given by default, so no
+// other program reads standard input by a path. Set once at start-up, before files are read.
+void nameStandardInput(std::string_view name);
+// True when path is the name given to standard input.
+bool namesStandardInput(const Text& path);
+
+// The bytes that every InputFile of the process has read so far, for a speed shown as files are
+// read. Safe from any thread.
+uint64_t bytesReadFromFiles();
 
 // Moves follow from the owned handle: the file moved from is left closed.
 class InputFile {
@@ -69,6 +82,8 @@ class InputFile {
   // the open file, asked again when a signal interrupts it; the error of a read from a closed
   // file.
   SysError openFile(const NamedPath& path);
+  // A handle of its own on standard input, which closing the file leaves open.
+  SysError openStandardInput();
   ReadResult readSome(uint8_t* buffer, size_t n);
   static SysError notOpenError();
 

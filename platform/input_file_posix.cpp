@@ -40,6 +40,17 @@ SysError InputFile::openFile(const NamedPath& named) {
   return 0;
 }
 
+SysError InputFile::openStandardInput() {
+  close();
+  FileHandle file(::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0));
+  if (!file) return static_cast<SysError>(errno);
+  struct stat st;
+  if (fstat(static_cast<int>(file.get()), &st) != 0) return static_cast<SysError>(errno);
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  handle_ = std::move(file);
+  return 0;
+}
+
 InputFile::ReadResult InputFile::readSome(uint8_t* buffer, size_t n) {
   ReadResult r;
   for (;;) {

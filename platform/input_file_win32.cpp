@@ -33,14 +33,28 @@ SysError InputFile::openFile(const NamedPath& path) {
   return 0;
 }
 
+SysError InputFile::openStandardInput() {
+  close();
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  if (in == nullptr || in == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  HANDLE own = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), in, GetCurrentProcess(), &own, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return GetLastError();
+  }
+  handle_ = FileHandle(reinterpret_cast<intptr_t>(own));
+  return 0;
+}
+
 InputFile::ReadResult InputFile::readSome(uint8_t* buffer, size_t n) {
   ReadResult r;
   DWORD got = 0;
   const DWORD ask = static_cast<DWORD>(std::min<size_t>(n, 1u << 30));
   if (ReadFile(asHandle(handle_), buffer, ask, &got, nullptr)) {
     r.count = got;
-  } else {
-    r.error = GetLastError();
+  } else if (const DWORD error = GetLastError(); error != ERROR_BROKEN_PIPE) {
+    // A pipe (standard input) whose writer has closed its end says so: that is its end.
+    r.error = error;
   }
   return r;
 }

@@ -198,22 +198,38 @@ struct ReadList {
   std::vector<Text> names;
   std::vector<std::string> lines;
   size_t otherLines;
+  std::vector<size_t> otherLineNumbers;
+  std::vector<bool> namesInUtf8;  // of each entry
+  bool refused;
 };
 
+// Reads the list as its bytes come in pieces of pieceSize (all at once when 0).
 ReadList readAll(const std::string& list, bool sfvName = false,
-                 CharRule rule = CharRule::kDoubleByte) {
-  ChecksumListReader reader(bytesOf(list), sfvName, rule);
-  ReadList out{reader.encoding(), {}, {}, 0};
+                 CharRule rule = CharRule::kDoubleByte, size_t pieceSize = 0,
+                 ListReadLimits limits = {}) {
+  BytesListSource source(bytesOf(list), pieceSize);
+  ChecksumListReader reader(source, sfvHints(sfvName), rule, limits);
+  ReadList out{reader.encoding(), {}, {}, 0, {}, {}, reader.refused()};
+  reader.onOtherLine([&](size_t n) { out.otherLineNumbers.push_back(n); });
   ChecksumEntry entry;
   while (reader.next(&entry)) {
     out.names.push_back(entry.name);
     out.lines.emplace_back(reader.line());
-    EXPECT_LE(reader.position(), reader.size());
+    out.namesInUtf8.push_back(reader.namesInUtf8());
+    EXPECT_LE(reader.position(), list.size());
   }
-  EXPECT_EQ(reader.position(), reader.size());
+  EXPECT_EQ(reader.size(), list.size());
+  if (!out.refused) {
+    EXPECT_EQ(reader.position(), list.size());
+  }
+  EXPECT_EQ(reader.readError(), 0u);
   out.otherLines = reader.otherLines();
   return out;
 }
+
+// Piece sizes that cut lines, line ends, UTF-8 and UTF-16 characters and byte-order marks
+// anywhere, and one that holds them whole.
+constexpr size_t kPieceSizes[] = {0, 1, 2, 3, 7, 4096};
 
 TEST(ChecksumListTest, EncodingsAndLineEnds) {
   const std::string zhong = "\xE4\xB8\xAD";  // 中 in UTF-8
@@ -252,11 +268,13 @@ TEST(ChecksumListTest, EncodingsAndLineEnds) {
        {"\x9C\x5Cn\\x"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const ReadList r = readAll(c.list);
-    EXPECT_EQ(r.encoding, c.encoding);
-    EXPECT_EQ(r.names, c.names);
-    EXPECT_EQ(r.otherLines, 0u);
+    for (const size_t piece : kPieceSizes) {
+      SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+      const ReadList r = readAll(c.list, false, CharRule::kDoubleByte, piece);
+      EXPECT_EQ(r.encoding, c.encoding);
+      EXPECT_EQ(r.names, c.names);
+      EXPECT_EQ(r.otherLines, 0u);
+    }
   }
   // The line of an entry is its decoded line without the line end.
   EXPECT_EQ(readAll(utf16le(u"x 352441C2\r\n")).lines, std::vector<std::string>{"x 352441C2"});
@@ -273,6 +291,123 @@ TEST(ChecksumListTest, SkippedLinesAndTheSfvPreference) {
   EXPECT_EQ(readAll(both + "; made by rhash\n" + both).names,
             (std::vector<Text>{"1234abcd", "0badcafe"}));
   EXPECT_EQ(readAll(both, true).names, std::vector<Text>{"0badcafe"});
+}
+
+// A list is read through a window of bounded size: lines that straddle its refills and the
+// pieces the bytes come in are read whole, and a line longer than the longest line is passed
+// over as a line that is no checksum line, whatever its length, in UTF-8 and in UTF-16.
+TEST(ChecksumListTest, LongLinesArePassedOverInBoundedMemory) {
+  const std::string longest = kMd5Abc + "  " + std::string(14, 'n');  // 48 bytes
+  const std::string lines[] = {
+      kMd5Abc + "  a", std::string(300, 'x'),
+      kMd5Abc + "  b", longest,
+      longest + "n",   "\xD6\xD0" + std::string(200, 'y'),  // not UTF-8, but passed over
+      kMd5Abc + "  c"};
+  std::string list;
+  std::u16string list16;
+  for (const std::string& line : lines) {
+    list += line + "\n";
+    for (char c : line) list16 += static_cast<char16_t>(static_cast<unsigned char>(c));
+    list16 += u"\r\n";
+  }
+  list.pop_back();  // no line end after the last line
+  const std::vector<Text> names = {"a", "b", std::string(14, 'n'), "c"};
+  const std::vector<size_t> others = {2, 5, 6};
+  for (const size_t piece : kPieceSizes) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    const ReadList r =
+        readAll(list, false, CharRule::kDoubleByte, piece, {.window = 128, .maxLine = 48});
+    EXPECT_EQ(r.names, names);
+    EXPECT_EQ(r.otherLineNumbers, others);
+    // The bytes passed over are read too: not UTF-8, they turn the lines after them to the code
+    // page.
+    EXPECT_EQ(r.namesInUtf8, (std::vector<bool>{true, true, true, false}));
+    // UTF-16 counts bytes, two a code unit; its CR LF is within the longest line.
+    const ReadList r16 = readAll(utf16le(list16), false, CharRule::kDoubleByte, piece,
+                                 {.window = 256, .maxLine = 98});
+    EXPECT_EQ(r16.encoding, ListEncoding::kUtf16Le);
+    EXPECT_EQ(r16.names, names);
+    EXPECT_EQ(r16.otherLineNumbers, others);
+  }
+  // The same with the reader's own bounds: a line of 64 KiB is read, one byte more is not.
+  const size_t maxLine = ListReadLimits{}.maxLine;
+  const std::string name(maxLine - kMd5Abc.size() - 2, 'm');
+  const ReadList real =
+      readAll(kMd5Abc + "  a\r\n" + kMd5Abc + "  " + name + "\n" + kMd5Abc + "  " + name + "m\n" +
+                  std::string(5 << 20, 'z') + "\n" + kMd5Abc + "  c\n",
+              false, CharRule::kDoubleByte, 4096);
+  EXPECT_EQ(real.names, (std::vector<Text>{"a", name, "c"}));
+  EXPECT_EQ(real.otherLineNumbers, (std::vector<size_t>{3, 4}));
+}
+
+// A list is judged UTF-8 from what has been read so far: one within the window as a whole, a
+// longer one turns to the code page for the lines still unread once bytes that are not UTF-8
+// come, and one that is UTF-8 throughout stays so however its characters are cut.
+TEST(ChecksumListTest, TheEncodingOfALongListFollowsItsBytes) {
+  const std::string zhong = "\xE4\xB8\xAD", zhongGbk = "\xD6\xD0";
+  const ListReadLimits small{.window = 64, .maxLine = 40};
+  std::string utf8List, gbkList;
+  for (int i = 0; i < 12; ++i) {
+    utf8List += kCrcAbc + "  " + zhong + std::to_string(i) + "\n";
+    gbkList += kCrcAbc + "  " + (i < 6 ? "n" : zhongGbk) + std::to_string(i) + "\n";
+  }
+  for (const size_t piece : kPieceSizes) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    const ReadList utf8 = readAll(utf8List, false, CharRule::kDoubleByte, piece, small);
+    EXPECT_EQ(utf8.names.size(), 12u);
+    EXPECT_EQ(utf8.names.back(), zhong + "11");
+    EXPECT_EQ(utf8.namesInUtf8, std::vector<bool>(12, true));
+
+    const ReadList gbk = readAll(gbkList, false, CharRule::kDoubleByte, piece, small);
+    ASSERT_EQ(gbk.names.size(), 12u);
+    EXPECT_EQ(gbk.encoding, ListEncoding::kUtf8);  // its first window is ASCII
+    EXPECT_TRUE(gbk.namesInUtf8.front());
+    EXPECT_FALSE(gbk.namesInUtf8.back());
+    EXPECT_EQ(gbk.names.back(), zhongGbk + "11");
+    // Every line in GBK is read in the code page, as the window reaches it before its line.
+    for (size_t i = 6; i < 12; ++i) EXPECT_FALSE(gbk.namesInUtf8[i]) << i;
+    // Within one window, the list is judged whole before its first line.
+    const ReadList whole = readAll(gbkList, false, CharRule::kDoubleByte, piece);
+    EXPECT_EQ(whole.encoding, ListEncoding::kCodePage);
+    EXPECT_EQ(whole.namesInUtf8, std::vector<bool>(12, false));
+  }
+}
+
+// A list longer than the window without a checksum line in its first window is refused before
+// its first line; one with a checksum line there, or one of an algorithm not here, or a shorter
+// one, is read.
+TEST(ChecksumListTest, AListWithoutAChecksumLineInItsFirstWindowIsRefused) {
+  const ListReadLimits small{.window = 128, .maxLine = 60};
+  const auto junk = [](int lines) {
+    std::string out;
+    for (int i = 0; i < lines; ++i) out += std::string(30, 'j') + "\n";
+    return out;
+  };
+  const std::string entry = kMd5Abc + "  a\n";
+  const struct {
+    const char* what;
+    std::string list;
+    bool refused;
+    size_t entries;
+  } cases[] = {
+      {"junk first", junk(5) + entry, true, 0},
+      {"an entry first", entry + junk(5) + entry, false, 2},
+      {"an entry cut by the window's end", junk(3) + kMd5Abc + "  abcdef\n" + junk(1), false, 1},
+      {"an algorithm not here first", "SM3 (x) = " + kMd5Abc + "\n" + junk(4) + entry, false, 1},
+      {"an over-long line, then an entry", std::string(70, 'o') + "\n" + entry + junk(3), false, 1},
+      {"shorter than the window", junk(1) + "\n", false, 0},
+  };
+  for (const auto& c : cases) {
+    for (const size_t piece : kPieceSizes) {
+      SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(piece));
+      const ReadList r = readAll(c.list, false, CharRule::kDoubleByte, piece, small);
+      EXPECT_EQ(r.refused, c.refused);
+      EXPECT_EQ(r.names.size(), c.entries);
+      if (c.refused) {
+        EXPECT_EQ(r.otherLines, 0u);
+      }
+    }
+  }
 }
 
 // The algorithms a line without a tag may be of: the list's name decides among those of the

@@ -453,6 +453,29 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
+// The peak resident size, in KiB, of one run of a command through bash (which execs it), as
+// wait4 tells it for that child alone; its exit status in status. stdout and stderr go to the
+// files given.
+long peakKibOf(const std::string& script, const std::vector<std::string>& args,
+               const std::string& outFile, const std::string& errFile, int* status) {
+  std::vector<char*> argv = {const_cast<char*>("bash"), const_cast<char*>("-c"),
+                             const_cast<char*>(script.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawnp(&pid, "bash", &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  struct rusage usage {};
+  EXPECT_EQ(wait4(pid, status, 0, &usage), pid);
+  return static_cast<long>(usage.ru_maxrss);
+}
+
 // A list of 100,000 lines is read entry by entry: the peak memory of the run grows by about
 // the list's size, not by what its entries and results would take if they were kept.
 TEST_F(CliCheckTest, AListOf100000LinesNeedsAboutItsOwnSizeOfMemory) {
@@ -465,23 +488,13 @@ TEST_F(CliCheckTest, AListOf100000LinesNeedsAboutItsOwnSizeOfMemory) {
   for (int i = 0; i < 100000; ++i) many += line;
   const Text large = listAt("large.md5", many);
 
-  // The peak resident size of one run, in KiB, as wait4 tells it for that child alone.
   const auto peakKib = [&](const Text& list) {
-    const std::string program = test::siblingProgram("sumwarden-cli");
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>("--check"),
-                               const_cast<char*>("--quiet"), const_cast<char*>(list.c_str()),
-                               nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    struct rusage usage {};
-    EXPECT_EQ(wait4(pid, &status, 0, &usage), pid);
+    const long peak =
+        peakKibOf(R"(exec "$0" --check --quiet "$1")",
+                  {test::siblingProgram("sumwarden-cli"), list}, "/dev/null", "/dev/null", &status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    return static_cast<long>(usage.ru_maxrss);
+    return peak;
   };
   const long base = peakKib(small);
   const long peak = peakKib(large);
@@ -573,36 +586,48 @@ TEST_F(CliCheckTest, OptionsOfMd5sumGiveItsStatusAndItsLines) {
   }
 }
 
-// A file of 2 GB given as a list, under an address-space limit of 1 GB: without a checksum line
-// in its first MiB it is no list, refused at once; with one, memory cannot hold it, which is
-// said. Either way the status 2, and no crash. Also through a pipe.
-TEST_F(CliCheckTest, AHugeFileGivenAsAListIsRefused) {
+// A file of 2 GB given as a list, under an address-space limit of 1 GB, is read in bounded
+// memory: without a checksum line in its first MiB it is no list, refused at once (status 2);
+// with one, that line's file is checked and the rest, one line of 2 GB of zeros, is a line that
+// is no checksum line (status 0). The run's peak memory stays within a few MiB of a small
+// list's. Also from standard input (its names taken from the current folder).
+TEST_F(CliCheckTest, AHugeFileGivenAsAListIsReadInBoundedMemory) {
   if (kAddressSanitizer) {
     GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit of 1 GB";
   }
   put("a.txt", "abc");
+  const std::string program = test::siblingProgram("sumwarden-cli");
+  const std::string outFile = dir.text("stdout");
+  const auto run = [&](const char* script, const Text& list, int* status) {
+    return peakKibOf(script, {program, list}, outFile, errFile(), status);
+  };
+  int status = 0;
+  const long base = run(R"(ulimit -v 1048576 && exec "$0" -c "$1")",
+                        listAt("small.md5", md5("abc") + "  a.txt\n"), &status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err();
+
   const struct {
     const char* name;
     std::string start;
+    int status;
+    Text out;
     const char* message;
-  } cases[] = {{"no checksum line", "", "no checksum lines"},
-               {"a checksum line", md5("abc") + "  a.txt\n", "列表太大，内存不足"}};
+  } cases[] = {{"no checksum line", "", 2, "", "no checksum lines"},
+               {"a checksum line", md5("abc") + "  a.txt\n", 0, outputOf({{"a.txt", "一致"}}),
+                "1 line is not a checksum line"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
     const Text list = listAt("huge.md5", c.start);
     std::error_code ec;
     std::filesystem::resize_file(list, 2ULL << 30, ec);
     ASSERT_FALSE(ec) << ec.message();
     for (const char* script : {R"(ulimit -v 1048576 && exec "$0" -c "$1")",
-                               R"(ulimit -v 1048576 && exec "$0" -c - < "$1")"}) {
-      if (std::string_view(script).find('<') != std::string_view::npos && !c.start.empty()) {
-        continue;  // a stream is read block by block: a 2 GB one takes its time to fill memory
-      }
-      const auto r = test::runCommand(
-          "bash", {"-c", script, test::siblingProgram("sumwarden-cli"), list}, {}, errFile());
-      EXPECT_EQ(r.exitCode, 2) << err();
-      EXPECT_EQ(r.out, "");
+                               R"(cd "${1%/*}" && ulimit -v 1048576 && exec "$0" -c - < "$1")"}) {
+      SCOPED_TRACE(std::string(c.name) + ": " + script);
+      const long peak = run(script, list, &status);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << status << err();
+      EXPECT_EQ(test::readFile(outFile), c.out);
       EXPECT_NE(err().find(u(c.message)), std::string::npos) << err();
+      EXPECT_LE(peak, base + 8 * 1024) << "base " << base << " KiB";
     }
   }
 }

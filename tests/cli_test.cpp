@@ -411,6 +411,41 @@ TEST_F(CliTest, ListsRoundTripThroughTheRealTools) {
   }
 }
 
+// "-" is standard input read as a file, whatever it is (a pipe, a redirected file): --format
+// writes the line coreutils' tools write for it, byte for byte; the report's block shows its
+// name and path as "-" and its digests, without size and time lines, which it has none of; a
+// file named "-" is not read in its place.
+TEST_F(CliTest, ADashIsStandardInputReadAsAFile) {
+  const Text data = dir.write("data", test::patternBytes(300000, 9));
+  for (const char* feed : {R"(cat "$1" | )", R"(< "$1" )"}) {
+    for (const auto& [format, tool] :
+         {std::pair{"md5sum", "md5sum"}, {"sha256sum", "sha256sum"}, {"b2sum", "b2sum"}}) {
+      SCOPED_TRACE(std::string(feed) + format);
+      const auto ours =
+          cliFromBash(std::string(feed) + R"("$0" --format=)" + format + " -", {data});
+      EXPECT_EQ(ours.exitCode, 0) << test::readFile(errFile());
+      const auto theirs = runCommand("bash", {"-c", std::string(feed) + tool + " -", "bash", data});
+      EXPECT_EQ(ours.out, theirs.out);
+      EXPECT_NE(theirs.out.find("  -\n"), std::string::npos) << theirs.out;
+    }
+  }
+  const Text folder = dir.folder("here");
+  ASSERT_TRUE(test::writeFile(folder + "/-", "not standard input"));
+  const auto line = cliFromBash(R"(cd "$1" && printf abc | "$0" --format=sha256sum -)", {folder});
+  EXPECT_EQ(line.out, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad  -\n");
+  const auto report = cliFromBash(R"(cd "$1" && printf abc | "$0" --sha256 - ./-)", {folder});
+  EXPECT_EQ(report.exitCode, 0) << test::readFile(errFile());
+  EXPECT_EQ(report.out.substr(0, report.out.find("\r\n\r\n") + 4),
+            u("文件名：-\r\n") + u("文件路径：-\r\n") +
+                u("MD5：900150983CD24FB0D6963F7D28E17F72\r\n") +
+                u("SHA1：A9993E364706816ABA3E25717850C26C9CD0D89D\r\n") + u("CRC32：352441C2\r\n") +
+                u("SHA256：BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD\r\n") +
+                "\r\n");
+  // The file named "-" keeps its own block, with its size.
+  EXPECT_NE(report.out.find(u("文件路径：./-\r\n") + u("文件尺寸：18字节\r\n")), std::string::npos)
+      << report.out;
+}
+
 // -r below a folder: a symbolic link to a folder is not followed, one to a file is a file, a
 // pipe is left out; a folder that cannot be listed gets a line on stderr and the status 1.
 TEST_F(CliTest, RecursiveSkipsLinksToFoldersAndSaysWhichFoldersItCannotList) {

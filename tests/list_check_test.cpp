@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -164,24 +167,72 @@ TEST_F(ListCheckTest, AFileResizedWhileCheckedIsUnreadable) {
 }
 
 TEST_F(ListCheckTest, AListThatCannotBeReadGivesTheReason) {
-  const ListFile missing = readListFile(listFolder + pathSeparator() + "NOSUMS");
-  EXPECT_TRUE(isMissingFileError(missing.error)) << missing.error;
-  const ListFile folder = readListFile(listFolder);
-  EXPECT_NE(folder.error, 0u);
-  EXPECT_FALSE(isMissingFileError(folder.error));
+  ListFileSource missing;
+  EXPECT_TRUE(isMissingFileError(missing.open(listFolder + pathSeparator() + "NOSUMS")));
+  ListFileSource folder;
+  const SysError folderError = folder.open(listFolder);
+  EXPECT_NE(folderError, 0u);
+  EXPECT_FALSE(isMissingFileError(folderError));
 
-  // A list larger than one read is read whole.
-  const std::string big =
-      test::digestText(DigestAlgorithm::kMd5, "abc") + "  a.txt\n" + test::patternBytes(3 << 20);
+  std::atomic<int32_t> progress{0};
+  const auto checkFile = [&](RecordingSink& sink) {
+    ListFileSource file;
+    EXPECT_EQ(file.open(listPath), 0u);
+    SequenceHasher hasher(1);
+    return checkList(listPath, file, hasher, sink, StopMark(), &progress);
+  };
+  // A list larger than the reader's window is read to its end, piece by piece.
+  const std::string entry = test::digestText(DigestAlgorithm::kMd5, "abc") + "  a.txt\n";
+  const std::string big = entry + test::patternBytes(3 << 20) + "\n" + entry;
   ASSERT_TRUE(test::writeFile(listPath, big));
-  const ListFile whole = readListFile(listPath);
-  EXPECT_EQ(whole.error, 0u);
-  EXPECT_TRUE(whole.bytes == bytesOf(big));
-  // Without a checksum line in its first MiB a file is no list: nothing of it is kept.
+  RecordingSink whole;
+  const ListCheck bigCheck = checkFile(whole);
+  EXPECT_EQ(bigCheck.readError, 0u);
+  EXPECT_EQ(progress.load(), 100);
+  ASSERT_GE(whole.seen.size(), 2u);
+  EXPECT_EQ(whole.seen.front(), (Seen{0, "a.txt", R::kMatch}));
+  EXPECT_EQ(whole.seen.back().shown, "a.txt");
+  EXPECT_EQ(whole.seen.back().result, R::kMatch);
+  // Without a checksum line in its first MiB a file is no list: nothing of it is read as lines.
   ASSERT_TRUE(test::writeFile(listPath, big.substr(33)));
-  const ListFile none = readListFile(listPath);
-  EXPECT_EQ(none.error, 0u);
-  EXPECT_TRUE(none.bytes.empty());
+  RecordingSink none;
+  const ListCheck noneCheck = checkFile(none);
+  EXPECT_TRUE(none.seen.empty());
+  EXPECT_EQ(noneCheck.otherLines, 0u);
+  EXPECT_EQ(noneCheck.counts.total(), 0u);
+}
+
+// A read of the list that fails partway ends the list with its reason: the entries before it
+// are checked, the line it cut is not taken for one (its name would be cut short).
+TEST_F(ListCheckTest, AListWhoseReadFailsKeepsTheEntriesBefore) {
+  // Reads of the list come 64 bytes at a time, and fail from its 100th byte on.
+  struct FailingList : FileFaultHook {
+    explicit FailingList(Text failing) : path(std::move(failing)) { installFileFaultHook(this); }
+    ~FailingList() override { installFileFaultHook(nullptr); }
+    const Text path;
+    SysError openFault(const Text&) override { return 0; }
+    SysError readFault(const Text& p, uint64_t position) override {
+      return p == path && position >= 100 ? 5 : 0;
+    }
+    size_t readPiece(const Text& p, uint64_t, size_t asked) override {
+      return p == path ? std::min<size_t>(asked, 64) : asked;
+    }
+  };
+  const std::string entry = test::digestText(DigestAlgorithm::kMd5, "abc") + "  a.txt\n";
+  ASSERT_EQ(entry.size(), 40u);
+  ASSERT_TRUE(test::writeFile(listPath, entry + entry + entry + entry + entry));
+  const FailingList failing(listPath);
+  ListFileSource file;
+  ASSERT_EQ(file.open(listPath), 0u);
+  RecordingSink sink;
+  SequenceHasher hasher(1);
+  const ListCheck check = checkList(listPath, file, hasher, sink, StopMark());
+  // 128 bytes were read: three whole lines, and 8 bytes of the fourth.
+  EXPECT_EQ(check.readError, 5u);
+  EXPECT_EQ(sink.seen,
+            (std::vector<Seen>{
+                {0, "a.txt", R::kMatch}, {1, "a.txt", R::kMatch}, {2, "a.txt", R::kMatch}}));
+  EXPECT_EQ(check.otherLines, 0u);
 }
 
 }  // namespace

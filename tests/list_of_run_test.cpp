@@ -31,12 +31,12 @@ class CountingSink : public CheckSink {
 
 // What the list check makes of the list at path.
 CheckCounts checkAgain(const Text& path) {
-  ListFile file = readListFile(path);
-  EXPECT_EQ(file.error, 0u) << path;
+  ListFileSource file;
+  EXPECT_EQ(file.open(path), 0u) << path;
   SequenceHasher hasher(1);  // one file after the other
   CountingSink sink;
   StopMark stop;
-  checkList(path, std::move(file.bytes), hasher, sink, stop);
+  checkList(path, file, hasher, sink, stop);
   return sink.counts;
 }
 

@@ -95,8 +95,9 @@ class MenuTest : public WindowTest {
   }
   // What the list check makes of the list at path, one file after the other.
   static CheckCounts checkAgain(const Text& path) {
-    ListFile list = readListFile(path);
-    SequenceHasher hasher(1);
+    ListFileSource list;
+    EXPECT_EQ(list.open(path), 0u);
+    SequenceHasher hasher(1);  // one file after the other
     struct Counting : CheckSink {
       void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult r) override {
         ++counts[r];
@@ -104,7 +105,7 @@ class MenuTest : public WindowTest {
       CheckCounts counts;
     } sink;
     StopMark stop;
-    checkList(path, std::move(list.bytes), hasher, sink, stop);
+    checkList(path, list, hasher, sink, stop);
     return sink.counts;
   }
   std::pair<DWORD, DWORD> lineRange(LRESULT line) {

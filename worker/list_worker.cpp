@@ -51,13 +51,13 @@ class QueueSink final : public CheckSink {
 void runCheck(ListWorker::Shared& shared, const Text& listPath) {
   ListCheckEnd end;
   {
-    ListFile file = readListFile(listPath);
-    end.readError = file.error;
-    if (file.error == 0) {
+    ListFileSource file;
+    end.readError = file.open(listPath);
+    if (end.readError == 0) {
       SequenceHasher hasher;  // two files at a time, as the console checks lists
       QueueSink sink(shared);
-      end.check =
-          checkList(listPath, std::move(file.bytes), hasher, sink, shared.stop, &shared.progress);
+      end.check = checkList(listPath, file, hasher, sink, shared.stop, &shared.progress);
+      end.readError = end.check.readError;
     }
   }  // what the check held is released before the end is told
   std::lock_guard<std::mutex> lock(shared.mutex);

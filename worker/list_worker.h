@@ -42,8 +42,9 @@ struct CheckedEntry {
 
 // How a check ended.
 struct ListCheckEnd {
-  SysError readError = 0;  // not 0: the list itself could not be read, and nothing was checked
-  ListCheck check;         // the counts, the lines that are no checksum lines, stopped or not
+  // Not 0: the list itself could not be read (to its end); the entries before were checked.
+  SysError readError = 0;
+  ListCheck check;  // the counts, the lines that are no checksum lines, stopped or not
 };
 
 // What the worker has queued since the last take.

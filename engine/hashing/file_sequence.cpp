@@ -12,12 +12,13 @@
 namespace sw {
 
 bool SequenceHasher::hashOneAfterTheOther(const NextRequest& next, const Done& done,
-                                          const StopMark& stop) {
+                                          const StopMark& stop, const FileProgress* progress) {
   while (!stop.stopped()) {
     std::optional<Request> request = next();
     if (!request) return true;
     std::optional<FileHash> hash =
-        hashFile(request->path, request->algorithms, stop, {}, resources_);
+        hashFile(request->path, request->algorithms, stop,
+                 progress != nullptr ? *progress : FileProgress{}, resources_);
     if (!hash || stop.stopped()) return false;
     done(std::move(*hash));
   }
@@ -161,14 +162,15 @@ std::optional<FileHash> HashingPool::take(const FileProgress* progress) {
   return hash;
 }
 
-bool SequenceHasher::hashAll(const NextRequest& next, const Done& done, const StopMark& stop) {
-  if (threads_ <= 1) return hashOneAfterTheOther(next, done, stop);
+bool SequenceHasher::hashAll(const NextRequest& next, const Done& done, const StopMark& stop,
+                             const FileProgress* progress) {
+  if (threads_ <= 1) return hashOneAfterTheOther(next, done, stop, progress);
   HashingPool pool(stop, threads_);
   bool ended = false;
   for (;;) {
     if (!ended && !stop.stopped()) ended = !pool.give(next);
     if (pool.inHand() == 0) return ended && !stop.stopped();
-    std::optional<FileHash> hash = pool.take();
+    std::optional<FileHash> hash = pool.take(progress);
     if (!hash || stop.stopped()) return false;
     done(std::move(*hash));
   }

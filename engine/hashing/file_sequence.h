@@ -48,11 +48,15 @@ class SequenceHasher {
   SequenceHasher& operator=(const SequenceHasher&) = delete;
 
   // Hashes every file next() gives until it gives none, calling done() once for each, in order.
-  // Returns false, leaving the rest, once stop is set.
-  bool hashAll(const NextRequest& next, const Done& done, const StopMark& stop);
+  // Returns false, leaving the rest, once stop is set. progress, when given, is kept for the
+  // file whose hash comes next (HashingPool::take); the caller sets its size for that file,
+  // which it may do in next() for the first file and in done() for the one after.
+  bool hashAll(const NextRequest& next, const Done& done, const StopMark& stop,
+               const FileProgress* progress = nullptr);
 
  private:
-  bool hashOneAfterTheOther(const NextRequest& next, const Done& done, const StopMark& stop);
+  bool hashOneAfterTheOther(const NextRequest& next, const Done& done, const StopMark& stop,
+                            const FileProgress* progress);
 
   int threads_;
   HashResources resources_;  // for the files hashed one after the other

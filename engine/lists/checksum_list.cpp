@@ -375,52 +375,206 @@ bool hasSfvExtension(std::string_view fileName) {
   return listNameHints(fileName).sfv;
 }
 
-ChecksumListReader::ChecksumListReader(Bytes list, const ListNameHints& name, CharRule codePageRule)
-    : list_(std::move(list)) {
+ListSource::Piece BytesListSource::read(uint8_t* buffer, size_t n) {
+  size_t count = std::min(n, bytes_.size() - at_);
+  if (pieceSize_ != 0) count = std::min(count, pieceSize_);
+  std::copy_n(bytes_.data() + at_, count, buffer);
+  at_ += count;
+  return {count, 0};
+}
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+
+}  // namespace
+
+ChecksumListReader::ChecksumListReader(ListSource& source, const ListNameHints& name,
+                                       CharRule codePageRule, ListReadLimits limits)
+    : source_(&source), limits_(limits), codePageRule_(codePageRule) {
+  start(name);
+}
+
+ChecksumListReader::ChecksumListReader(Bytes list, const ListNameHints& name, CharRule codePageRule,
+                                       ListReadLimits limits)
+    : owned_(std::make_unique<BytesListSource>(std::move(list))),
+      source_(owned_.get()),
+      limits_(limits),
+      codePageRule_(codePageRule) {
+  start(name);
+}
+
+void ChecksumListReader::start(const ListNameHints& name) {
   rules_.preferSfv = name.sfv;
   rules_.name = name;
-  const std::string_view all(reinterpret_cast<const char*>(list_.data()), list_.size());
-  if (all.starts_with("\xEF\xBB\xBF")) {
-    position_ = 3;
-  } else if (all.starts_with("\xFF\xFE")) {
+  // A list whose size is known takes no more room than it needs, unless it grows meanwhile.
+  const std::optional<uint64_t> size = source_->size();
+  buffer_.resize(size ? static_cast<size_t>(std::min<uint64_t>(*size + 1, limits_.window))
+                      : limits_.window);
+  fill();
+  const std::string_view first = unread();
+  if (first.starts_with(kUtf8Mark)) {
+    start_ = kUtf8Mark.size();
+  } else if (first.starts_with(kUtf16Mark)) {
     encoding_ = ListEncoding::kUtf16Le;
-    position_ = 2;
-  } else if (!isValidUtf8(all)) {
-    encoding_ = ListEncoding::kCodePage;
-    rules_.rule = codePageRule;
+    start_ = kUtf16Mark.size();
+  } else {
+    watchUtf8_ = true;
+    utf8_.feed(first);
+    if (atEnd_ && readError_ == 0) utf8_.finish();
+    followUtf8Checker();
+  }
+  if (!atEnd_ && end_ >= limits_.window && !windowHoldsChecksumLine()) refused_ = true;
+}
+
+std::string_view ChecksumListReader::unread() const {
+  return std::string_view(reinterpret_cast<const char*>(buffer_.data()) + start_, end_ - start_);
+}
+
+void ChecksumListReader::followUtf8Checker() {
+  if (!watchUtf8_ || utf8_.valid()) return;
+  watchUtf8_ = false;
+  encoding_ = ListEncoding::kCodePage;
+  rules_.rule = codePageRule_;
+}
+
+void ChecksumListReader::fill() {
+  const size_t from = end_;
+  while (!atEnd_ && end_ < buffer_.size()) {
+    const ListSource::Piece piece = source_->read(buffer_.data() + end_, buffer_.size() - end_);
+    end_ += piece.count;
+    if (piece.error != 0) readError_ = piece.error;
+    if (piece.error != 0 || piece.count == 0) atEnd_ = true;
+  }
+  if (!watchUtf8_) return;
+  utf8_.feed(std::string_view(reinterpret_cast<const char*>(buffer_.data()) + from, end_ - from));
+  if (atEnd_ && readError_ == 0) utf8_.finish();
+}
+
+void ChecksumListReader::refill() {
+  if (start_ > 0) {
+    std::copy(buffer_.begin() + static_cast<ptrdiff_t>(start_),
+              buffer_.begin() + static_cast<ptrdiff_t>(end_), buffer_.begin());
+    base_ += start_;
+    end_ -= start_;
+    start_ = 0;
+  }
+  if (end_ == buffer_.size() && buffer_.size() < limits_.window) {
+    buffer_.resize(std::min(limits_.window, buffer_.size() * 2));
+  }
+  fill();
+}
+
+size_t ChecksumListReader::lineFeedIn(std::string_view bytes, size_t limit) const {
+  bytes = bytes.substr(0, limit);
+  if (encoding_ != ListEncoding::kUtf16Le) return bytes.find('\n');
+  for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
+    if (bytes[at] == '\n' && bytes[at + 1] == '\0') return at;
+  }
+  return std::string_view::npos;
+}
+
+size_t ChecksumListReader::lineFeedSize() const {
+  return encoding_ == ListEncoding::kUtf16Le ? 2 : 1;
+}
+
+size_t ChecksumListReader::longestLineWithFeed() const {
+  return limits_.maxLine + lineFeedSize();
+}
+
+void ChecksumListReader::takeLine(std::string_view bytes) {
+  if (encoding_ != ListEncoding::kUtf16Le) {
+    line_ = bytes;
+    if (line_.ends_with('\r')) line_.remove_suffix(1);
+    return;
+  }
+  // A last odd byte is no code unit and is left out.
+  units_.clear();
+  for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
+    units_ += static_cast<char16_t>(static_cast<uint8_t>(bytes[at]) |
+                                    (static_cast<uint8_t>(bytes[at + 1]) << 8));
+  }
+  if (!units_.empty() && units_.back() == u'\r') units_.pop_back();
+  decoded_ = utf16ToUtf8(units_);
+  line_ = decoded_;
+}
+
+ChecksumListReader::Step ChecksumListReader::nextLine() {
+  for (;;) {
+    const std::string_view bytes = unread();
+    const size_t feed = lineFeedIn(bytes, longestLineWithFeed());
+    if (feed != std::string_view::npos) {
+      takeLine(bytes.substr(0, feed));
+      start_ += feed + lineFeedSize();
+      return Step::kLine;
+    }
+    if (bytes.size() >= longestLineWithFeed()) return passOverLongLine();
+    if (atEnd_) {
+      if (bytes.size() > limits_.maxLine) return passOverLongLine();
+      // A last line cut by a failed read is not the list's line: it is left out.
+      const bool whole = !bytes.empty() && readError_ == 0;
+      if (whole) takeLine(bytes);
+      start_ = end_;
+      return whole ? Step::kLine : Step::kEnd;
+    }
+    refill();
   }
 }
 
-bool ChecksumListReader::nextLine() {
-  if (position_ >= list_.size()) return false;
-  if (encoding_ == ListEncoding::kUtf16Le) {
-    // Code units up to the next LF; a last odd byte is no unit and is left out.
-    units_.clear();
-    size_t at = position_;
-    for (; at + 1 < list_.size(); at += 2) {
-      const char16_t unit = static_cast<char16_t>(list_[at] | (list_[at + 1] << 8));
-      if (unit == u'\n') break;
-      units_ += unit;
+// The line's bytes are passed over up to its line feed, whatever their number: the buffer
+// never holds more than its window of them.
+ChecksumListReader::Step ChecksumListReader::passOverLongLine() {
+  for (;;) {
+    const std::string_view bytes = unread();
+    const size_t feed = lineFeedIn(bytes, std::string_view::npos);
+    if (feed != std::string_view::npos) {
+      start_ += feed + lineFeedSize();
+      return Step::kOverLong;
     }
-    position_ = std::min(at + 2, list_.size());
-    if (!units_.empty() && units_.back() == u'\r') units_.pop_back();
-    decoded_ = utf16ToUtf8(units_);
-    line_ = decoded_;
-    return true;
+    // The odd byte of a UTF-16 list stays, so that the code units keep their places.
+    start_ = atEnd_ || encoding_ != ListEncoding::kUtf16Le ? end_ : end_ - bytes.size() % 2;
+    if (atEnd_) return Step::kOverLong;
+    refill();
   }
-  const std::string_view rest(reinterpret_cast<const char*>(list_.data()) + position_,
-                              list_.size() - position_);
-  const size_t end = rest.find('\n');
-  line_ = rest.substr(0, end);
-  position_ += end == std::string_view::npos ? rest.size() : end + 1;
-  if (line_.ends_with('\r')) line_.remove_suffix(1);
-  return true;
+}
+
+// As next() would read the window, without counting or telling anything: a line that is cut
+// by the window's end is read as it stands.
+bool ChecksumListReader::windowHoldsChecksumLine() {
+  LineRules rules = rules_;
+  ChecksumEntry entry;
+  std::string_view rest = unread();
+  while (!rest.empty()) {
+    size_t feed = lineFeedIn(rest, longestLineWithFeed());
+    if (feed == std::string_view::npos && rest.size() < longestLineWithFeed()) feed = rest.size();
+    if (feed == std::string_view::npos) {
+      feed = std::min(rest.size(), lineFeedIn(rest, std::string_view::npos));
+    } else {
+      takeLine(rest.substr(0, feed));
+      const LineKind kind = parseChecksumLine(line_, rules, &entry);
+      if (kind == LineKind::kEntry || kind == LineKind::kUnsupported) return true;
+      const size_t first = line_.find_first_not_of(" \t");
+      if (kind == LineKind::kBlank && first != std::string_view::npos && line_[first] == ';') {
+        rules.preferSfv = true;
+      }
+    }
+    rest.remove_prefix(std::min(rest.size(), feed + lineFeedSize()));
+  }
+  line_ = {};
+  return false;
 }
 
 bool ChecksumListReader::next(ChecksumEntry* entry) {
-  while (nextLine()) {
+  if (refused_) return false;
+  for (;;) {
+    // Bytes that are not UTF-8 have come: the lines from here on are in the code page.
+    followUtf8Checker();
+    const Step step = nextLine();
+    if (step == Step::kEnd) return false;
     ++lineNumber_;
-    const LineKind kind = parseChecksumLine(line_, rules_, entry);
+    const LineKind kind =
+        step == Step::kOverLong ? LineKind::kOther : parseChecksumLine(line_, rules_, entry);
     if (kind == LineKind::kEntry) return true;
     if (kind == LineKind::kOther) {
       ++otherLines_;
@@ -429,12 +583,12 @@ bool ChecksumListReader::next(ChecksumEntry* entry) {
     if (kind == LineKind::kUnsupported && unsupportedLines_++ == 0) {
       unsupportedAlgorithm_ = entry->unsupportedAlgorithm;
     }
+    if (step == Step::kOverLong) continue;
     const size_t first = line_.find_first_not_of(" \t");
     if (kind == LineKind::kBlank && first != std::string_view::npos && line_[first] == ';') {
       rules_.preferSfv = true;
     }
   }
-  return false;
 }
 
 }  // namespace sw

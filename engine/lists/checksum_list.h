@@ -1,6 +1,7 @@
 // Checksum lists as download pages publish them (SHA256SUMS, a .md5, an .sfv): the list's bytes
-// decoded into lines, and each line parsed into the entry it names. Pure logic: the caller reads
-// the file and names the code page's character rule.
+// decoded into lines, and each line parsed into the entry it names. Pure logic: the caller hands
+// in the list's bytes as a source it reads (a file, a stream) and names the code page's
+// character rule.
 //
 // The line forms read:
 //   md5sum style  "HEX  NAME" (text mark) or "HEX *NAME" (binary mark)
@@ -26,12 +27,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "base/sys_error.h"
 #include "base/text.h"
+#include "base/utf.h"
 #include "engine/hashing/digests.h"
 
 namespace sw {
@@ -117,18 +122,76 @@ bool looksLikeChecksumList(std::string_view fileName);
 // True for a file name (or path) with the extension of SFV lists (.sfv) in any case.
 bool hasSfvExtension(std::string_view fileName);
 
-// Reads a whole list, held in memory, entry by entry: lines end with LF or CR LF; blank and
-// comment lines are passed over; the other lines that are no checksum lines are counted. Once a
-// ";" comment has been seen (SFV writers head their lists with them), the lines both the
-// md5sum style and SFV fit are read as SFV. Memory: the list's bytes and one line.
+// Where a list's bytes come from, piece by piece: a file, a stream, or bytes held in memory.
+class ListSource {
+ public:
+  struct Piece {
+    size_t count = 0;    // bytes read
+    SysError error = 0;  // not 0: the read failed, and nothing more comes
+  };
+  virtual ~ListSource() = default;
+  // Reads up to n bytes (fewer is no sign of the end); none, without an error, at the end.
+  virtual Piece read(uint8_t* buffer, size_t n) = 0;
+  // The list's size when it is known before reading (a file's), for the share read so far.
+  virtual std::optional<uint64_t> size() const { return std::nullopt; }
+};
+
+// A list held in memory, handed out in pieces of at most pieceSize bytes (all at once when 0).
+class BytesListSource final : public ListSource {
+ public:
+  explicit BytesListSource(Bytes bytes, size_t pieceSize = 0)
+      : bytes_(std::move(bytes)), pieceSize_(pieceSize) {}
+  Piece read(uint8_t* buffer, size_t n) override;
+  std::optional<uint64_t> size() const override { return bytes_.size(); }
+
+ private:
+  Bytes bytes_;
+  size_t pieceSize_;
+  size_t at_ = 0;
+};
+
+// The bounds of the reading, so that a list of any size is read in bounded memory.
+struct ListReadLimits {
+  // The bytes held ahead at most: a list is read into a buffer of this size, refilled as its
+  // lines are taken. Also the share of a list that must show a checksum line (the probe).
+  size_t window = size_t{1} << 20;
+  // A line longer than this (its bytes before the line feed) is no checksum line: it is passed
+  // over and counted among the lines that are not checksum lines. Less than the window, which
+  // must hold a longest line and its line feed.
+  size_t maxLine = size_t{64} << 10;
+};
+
+// Reads a list entry by entry as its bytes come: lines end with LF or CR LF; blank and comment
+// lines are passed over; the other lines that are no checksum lines are counted. Once a ";"
+// comment has been seen (SFV writers head their lists with them), the lines both the md5sum
+// style and SFV fit are read as SFV. Memory: the window and one line, whatever the list's size.
+//
+// The list's encoding: a UTF-8 byte-order mark makes it UTF-8, FF FE makes it UTF-16 LE. Else it
+// is UTF-8 as long as the bytes read so far are valid UTF-8; a list of up to a window's bytes is
+// so judged whole before its first line. When bytes that are not UTF-8 come in a longer list,
+// its lines not yet read out are read in the code page from then on (the lines before keep
+// their UTF-8 reading). A list that is valid UTF-8 throughout is never read otherwise.
+//
+// A list longer than a window without a checksum line (one of an algorithm not here counts) in
+// its first window is no list: it is refused before its first line (next() gives nothing, no
+// line is counted), as a disk image given by mistake is. A read that fails ends the list: the
+// lines before it count, a last line cut by it does not, and readError() tells why.
 class ChecksumListReader {
  public:
-  // list: the list's bytes. name: what the list's file name says (listNameHints).
-  // codePageRule: the character rule of the code page, for a list in it.
-  ChecksumListReader(Bytes list, const ListNameHints& name, CharRule codePageRule);
+  // source: the list's bytes; it must outlive the reader. name: what the list's file name says
+  // (listNameHints). codePageRule: the character rule of the code page, for a list in it. Reads
+  // the first window at once.
+  ChecksumListReader(ListSource& source, const ListNameHints& name, CharRule codePageRule,
+                     ListReadLimits limits = {});
+  // A list held in memory.
+  ChecksumListReader(Bytes list, const ListNameHints& name, CharRule codePageRule,
+                     ListReadLimits limits = {});
   // sfvName: the list's file name has the extension .sfv and says nothing else.
   ChecksumListReader(Bytes list, bool sfvName, CharRule codePageRule)
       : ChecksumListReader(std::move(list), sfvHints(sfvName), codePageRule) {}
+
+  ChecksumListReader(const ChecksumListReader&) = delete;
+  ChecksumListReader& operator=(const ChecksumListReader&) = delete;
 
   ListEncoding encoding() const { return encoding_; }
   // True when names are UTF-8 (kUtf8, kUtf16Le); false when they are in the code page.
@@ -137,9 +200,10 @@ class ChecksumListReader {
   // Reads on to the next checksum line and fills entry; false at the end of the list.
   bool next(ChecksumEntry* entry);
 
-  // The line of the entry last read, decoded (UTF-16 into UTF-8), without its line end.
+  // The line of the entry last read, decoded (UTF-16 into UTF-8), without its line end. Valid
+  // until the next call of next().
   std::string_view line() const { return line_; }
-  // Lines read so far that are no checksum lines (kOther).
+  // Lines read so far that are no checksum lines (kOther), over-long lines among them.
   size_t otherLines() const { return otherLines_; }
   // Lines read so far of an algorithm not supported (kUnsupported), and the name of the first
   // one's algorithm ("" when only its number of digits showed it).
@@ -147,18 +211,55 @@ class ChecksumListReader {
   const Text& unsupportedAlgorithm() const { return unsupportedAlgorithm_; }
   // Called with the number (from 1) of each line that is no checksum line, as it is passed.
   void onOtherLine(std::function<void(size_t)> handler) { onOtherLine_ = std::move(handler); }
-  // How far the reading has come: bytes of the list read so far, of size().
-  size_t position() const { return position_; }
-  size_t size() const { return list_.size(); }
+  // True when the list was refused for want of a checksum line in its first window.
+  bool refused() const { return refused_; }
+  // Not 0 when a read of the list failed: the list ended there.
+  SysError readError() const { return readError_; }
+  // How far the reading has come: bytes of the list read out as lines so far, and the list's
+  // size when it was known before reading.
+  uint64_t position() const { return base_ + start_; }
+  std::optional<uint64_t> size() const { return source_->size(); }
 
  private:
-  // Moves line_ to the next line; false at the end.
-  bool nextLine();
+  enum class Step : uint8_t { kLine, kOverLong, kEnd };
+  // Reads the first window: the encoding, and the probe for a checksum line.
+  void start(const ListNameHints& name);
+  // The bytes read and not yet read out as lines.
+  std::string_view unread() const;
+  // Turns to the code page once the bytes read so far are not UTF-8.
+  void followUtf8Checker();
+  // Moves line_ to the next line; kOverLong for a line passed over for its length.
+  Step nextLine();
+  Step passOverLongLine();
+  // The offset of the first line feed within the first limit bytes, or npos.
+  size_t lineFeedIn(std::string_view bytes, size_t limit) const;
+  size_t lineFeedSize() const;
+  size_t longestLineWithFeed() const;
+  // Sets line_ from the bytes of one line without its line feed.
+  void takeLine(std::string_view bytes);
+  // Moves the unread bytes to the buffer's start and reads on until the buffer is full or the
+  // list has ended.
+  void refill();
+  void fill();
+  // Whether the unread bytes hold a checksum line, read as next() would read them.
+  bool windowHoldsChecksumLine();
 
-  Bytes list_;
+  std::unique_ptr<ListSource> owned_;  // the source of a list held in memory
+  ListSource* source_;
+  ListReadLimits limits_;
+  Bytes buffer_;
+  size_t start_ = 0;   // the first byte not yet read out
+  size_t end_ = 0;     // the end of the bytes read
+  uint64_t base_ = 0;  // bytes of the list before the buffer's start
+  bool atEnd_ = false;
+  SysError readError_ = 0;
+  bool refused_ = false;
+  // Watches the bytes of a list read as UTF-8 without a byte-order mark, for one that is not.
+  bool watchUtf8_ = false;
+  Utf8Checker utf8_;
+  CharRule codePageRule_;
   ListEncoding encoding_ = ListEncoding::kUtf8;
   LineRules rules_;
-  size_t position_ = 0;
   std::string_view line_;
   std::string decoded_;   // the current line of a UTF-16 list, in UTF-8
   std::u16string units_;  // the same line's code units

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <deque>
-#include <new>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -48,30 +46,6 @@ Text checkSummary(const CheckCounts& counts) {
   return out;
 }
 
-namespace {
-
-// True when the bytes hold a checksum line, read as the check reads them; one of an algorithm
-// not here counts, so that such a list is told as one.
-bool holdsChecksumLine(const Bytes& start, const ListNameHints& name) {
-  ChecksumListReader reader(start, name, activeCharRule());
-  ChecksumEntry entry;
-  return reader.next(&entry) || reader.unsupportedLines() > 0;
-}
-
-// Makes the buffer n bytes long; false when memory cannot hold that.
-bool growTo(Bytes& bytes, size_t n) {
-  try {
-    bytes.resize(n);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  } catch (const std::length_error&) {
-    return false;
-  }
-}
-
-}  // namespace
-
 // Both forms show control characters as stand-ins (visibleText); they are ASCII, so the two
 // forms agree.
 Text WrittenName::inCodePage() const {
@@ -82,33 +56,15 @@ std::u16string WrittenName::inUtf16() const {
   return utf8ToUtf16(visibleText(utf8 ? std::string(text) : toUtf8(text), CharRule::kSingleByte));
 }
 
-ListFile readListFile(const Text& path) {
-  ListFile out;
-  InputFile file;
-  out.error = file.open(path);
-  if (out.error != 0) return out;
-  // The first piece is the probe; after it, one byte more than the size, so that the read that
-  // finds the end needs no second buffer. A file that grows meanwhile makes the buffer grow.
-  const size_t size = static_cast<size_t>(file.size());
-  size_t have = 0;
-  if (!growTo(out.bytes, std::min(size + 1, kListProbeBytes))) {
-    return {.error = kListTooLargeError, .bytes = {}};
-  }
-  for (;;) {
-    const InputFile::ReadResult r = file.read(out.bytes.data() + have, out.bytes.size() - have);
-    have += r.count;
-    out.error = r.error;
-    if (r.error != 0 || have < out.bytes.size()) break;
-    if (have == kListProbeBytes && !holdsChecksumLine(out.bytes, listNameHints(path))) {
-      out.bytes.clear();
-      return out;
-    }
-    if (!growTo(out.bytes, std::max(size + 1, out.bytes.size() * 2))) {
-      return {.error = kListTooLargeError, .bytes = {}};
-    }
-  }
-  out.bytes.resize(have);
-  return out;
+SysError ListFileSource::open(const Text& path) {
+  const SysError error = file_.open(path);
+  size_ = file_.size();
+  return error;
+}
+
+ListSource::Piece ListFileSource::read(uint8_t* buffer, size_t n) {
+  const InputFile::ReadResult r = file_.read(buffer, n);
+  return {r.count, r.error};
 }
 
 namespace {
@@ -172,15 +128,24 @@ CheckResult resultOf(ChecksumEntry* entry, const FileHash& hash, SettledAlgorith
   return value == entry->digest ? CheckResult::kMatch : CheckResult::kMismatch;
 }
 
-int32_t percentOfList(size_t position, size_t size) {
-  return size == 0 ? 100 : static_cast<int32_t>(position * 100 / size);
+// The share read of a list whose size is known; a file that grew meanwhile stays at 100.
+int32_t percentOfList(uint64_t position, std::optional<uint64_t> size) {
+  if (!size) return 0;
+  if (*size == 0 || position >= *size) return 100;
+  return static_cast<int32_t>(position * 100 / *size);
 }
 
 }  // namespace
 
 ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hasher, CheckSink& sink,
                     const StopMark& stop, std::atomic<int32_t>* progress) {
-  ChecksumListReader reader(std::move(listBytes), listNameHints(listPath), activeCharRule());
+  BytesListSource source(std::move(listBytes));
+  return checkList(listPath, source, hasher, sink, stop, progress);
+}
+
+ListCheck checkList(const Text& listPath, ListSource& source, SequenceHasher& hasher,
+                    CheckSink& sink, const StopMark& stop, std::atomic<int32_t>* progress) {
+  ChecksumListReader reader(source, listNameHints(listPath), activeCharRule());
   reader.onOtherLine([&sink](size_t lineNumber) { sink.otherLine(lineNumber); });
   ListCheck out;
   SettledAlgorithms settled;
@@ -189,9 +154,15 @@ ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hashe
     size_t index;
     ChecksumEntry entry;
     bool utf8;  // the entry's names are UTF-8
+    Text path;
   };
   std::deque<Taken> taken;
   size_t entries = 0;
+  // The oldest entry taken is the one whose result comes next.
+  const auto started = [&] {
+    if (taken.empty()) return;
+    sink.entryStarted(taken.front().path, {taken.front().entry.written, taken.front().utf8});
+  };
 
   const auto next = [&]() -> std::optional<SequenceHasher::Request> {
     ChecksumEntry entry;
@@ -208,7 +179,8 @@ ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hashe
     }
     SequenceHasher::Request request{pathFromListName(listPath, entry.name, utf8),
                                     settled.toHash(entry)};
-    taken.push_back({entries++, std::move(entry), utf8});
+    taken.push_back({entries++, std::move(entry), utf8, request.path});
+    if (taken.size() == 1) started();
     return request;
   };
   const auto done = [&](FileHash&& hash) {
@@ -217,14 +189,16 @@ ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hashe
     const CheckResult result = resultOf(&t.entry, hash, settled);
     ++out.counts[result];
     sink.entryChecked(t.index, t.entry, {t.entry.written, t.utf8}, result);
+    started();
     if (progress != nullptr) {
       setFigureUnlessStopped(stop, *progress, percentOfList(reader.position(), reader.size()));
     }
   };
-  out.stopped = !hasher.hashAll(next, done, stop);
+  out.stopped = !hasher.hashAll(next, done, stop, sink.fileProgress());
   out.otherLines = reader.otherLines();
   out.unsupportedLines = reader.unsupportedLines();
   out.unsupportedAlgorithm = reader.unsupportedAlgorithm();
+  out.readError = reader.readError();
   return out;
 }
 

@@ -9,9 +9,10 @@
 // the list's later entries of the same candidates. An entry whose file matches none of them
 // (or is missing) is reported as it is and settles nothing, so the next one tries them all again.
 //
-// Memory stays bounded whatever the list's length: the entries are read one by one as the
-// hashing asks for them, and each result is handed on and forgotten. Only the list's bytes are
-// held, and as many entries as the hasher has taken but not yet finished.
+// Memory stays bounded whatever the list's length: the list is read piece by piece and its
+// entries one by one as the hashing asks for them, and each result is handed on and forgotten.
+// Only the reader's window of the list's bytes is held (ListReadLimits), and as many entries as
+// the hasher has taken but not yet finished.
 //
 // Threads: checkList runs on its caller's thread (a worker, for a window), which the sink's calls
 // and the hasher's run on too; the stop mark and the progress figure may be read and set from
@@ -33,6 +34,7 @@
 #include "engine/hashing/file_sequence.h"
 #include "engine/hashing/stop_mark.h"
 #include "engine/lists/checksum_list.h"
+#include "platform/input_file.h"
 
 namespace sw {
 
@@ -87,21 +89,28 @@ class CheckSink {
                             CheckResult result) = 0;
   // Line lineNumber (from 1) of the list is no checksum line; called as the reading passes it.
   virtual void otherLine(size_t lineNumber) { (void)lineNumber; }
+  // The entry whose result comes next is being read: its file's path and its name.
+  virtual void entryStarted(const Text& path, const WrittenName& name) {
+    (void)path;
+    (void)name;
+  }
+  // The progress of that file's reading, kept by the hasher (SequenceHasher::hashAll), or none.
+  // The sink sets its size as an entry starts.
+  virtual const FileProgress* fileProgress() { return nullptr; }
 };
 
-// A list's whole content, or the reason it could not be read.
-struct ListFile {
-  SysError error = 0;
-  Bytes bytes;
+// A list file opened to be read piece by piece (ChecksumListReader); its size is known.
+class ListFileSource final : public ListSource {
+ public:
+  // Opens the list at path: 0, or the reason it cannot be read (a folder does not open).
+  SysError open(const Text& path);
+  Piece read(uint8_t* buffer, size_t n) override;
+  std::optional<uint64_t> size() const override { return size_; }
+
+ private:
+  InputFile file_;
+  uint64_t size_ = 0;
 };
-
-// How much of a list is read before it must have shown a checksum line.
-inline constexpr size_t kListProbeBytes = size_t{1} << 20;
-
-// Reads the list at path. A file larger than kListProbeBytes without a checksum line in them
-// is no list: it is refused at once, with no bytes and no error, before the rest is read (a
-// disk image given by mistake). A list that memory cannot hold gives kListTooLargeError.
-ListFile readListFile(const Text& path);
 
 struct ListCheck {
   CheckCounts counts;
@@ -111,10 +120,18 @@ struct ListCheck {
   size_t unsupportedLines = 0;
   Text unsupportedAlgorithm;
   bool stopped = false;  // the stop mark ended it before the list's end
+  // Not 0: a read of the list failed, which ended it; the entries before were checked.
+  SysError readError = 0;
 };
 
-// Checks every entry of the list whose path is listPath and whose bytes are given. progress,
-// when given, is set to the percentage of the list's bytes read so far.
+// Checks every entry of the list whose path is listPath and whose bytes the source gives, read
+// as they are needed. progress, when given, is set to the percentage of the list's bytes read so
+// far (for a source whose size is known). A list longer than ListReadLimits::window without a
+// checksum line in its first window is refused unread (checksum_list.h): no entries.
+ListCheck checkList(const Text& listPath, ListSource& source, SequenceHasher& hasher,
+                    CheckSink& sink, const StopMark& stop,
+                    std::atomic<int32_t>* progress = nullptr);
+// The same for a list held in memory.
 ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hasher, CheckSink& sink,
                     const StopMark& stop, std::atomic<int32_t>* progress = nullptr);
 

@@ -9,6 +9,7 @@
 #include "engine/report/report_layout.h"
 #include "engine/report/report_text.h"
 #include "engine/report/signature_lines.h"
+#include "platform/input_file.h"
 #include "platform/paths.h"
 
 namespace sw {
@@ -107,20 +108,23 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   if (!window.append(l.name + visibleText(fileNameOf(path)) + "\r\n")) return false;
   if (!window.append(l.path + visibleText(path) + "\r\n")) return false;
 
-  const PathFacts facts = lookUpFacts(opened);
+  // Standard input read as a file has no size before it is read, no time and no file for the
+  // version and signature look-ups: its block shows its name, its path and its digests alone.
+  const bool standardInput = namesStandardInput(path);
+  const PathFacts facts = standardInput ? PathFacts{} : lookUpFacts(opened);
   const std::optional<int64_t>& size = facts.size;
   job.fileSize = size.value_or(0);
   if (size) {
     if (!window.append(l.size + integerToText(*size) + l.bytes)) return false;
     if (!window.append(sizeFigure(*size))) return false;
-  } else {
+  } else if (!standardInput) {
     if (!window.append(l.size + l.missing)) return false;
     if (!window.append("\r\n")) return false;
   }
 
   bool checked = false;
   if (!window.ask(OptionBox::kTime, &checked)) return false;
-  if (checked) {
+  if (checked && !standardInput) {
     const std::optional<DateTimeValue>& time = facts.lastWrite;
     if (!window.append(l.time + (time ? dateTimeToText(*time) : l.missing) + "\r\n")) {
       return false;
@@ -138,7 +142,7 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
     job.readEntries.push_back({path, hashed->values, {}, {}, opened.utf8});
   }
 
-  if (readVersionFields(opened, fields, readWhole ? &hashed->head : nullptr)) {
+  if (!standardInput && readVersionFields(opened, fields, readWhole ? &hashed->head : nullptr)) {
     if (!window.ask(OptionBox::kVersion, &checked)) return false;
     if (checked) {
       if (!window.append(l.description + visibleText(fields.FileDescription) + "\r\n")) {
@@ -161,7 +165,7 @@ bool reportEntry(VerifyJob& job, RunWindow& window, int32_t k, VersionFields& fi
   // The signature lines of a PE image, when its box was checked as the pass started and is
   // checked now.
   if (!window.ask(OptionBox::kSignature, &checked)) return false;
-  if (checked && hashed->authenticode) {
+  if (checked && hashed->authenticode && !standardInput) {
     const std::vector<SignatureFacts> signatures =
         judgeSignatures(*hashed->authenticode, job.signatureTrust, systemVerdict(opened));
     if (!window.append(signatureLines(signatures))) return false;
