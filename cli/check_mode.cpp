@@ -78,10 +78,11 @@ class ConsoleSink : public CheckSink {
       : out_(out), args_(args), stop_(stop) {}
 
   void entryChecked(size_t, const ChecksumEntry&, const WrittenName& name,
-                    CheckResult result) override {
+                    const EntryResult& checked) override {
+    const CheckResult result = checked.result;
     if (args_.ignoreMissing && result == CheckResult::kMissing) return;
     if (args_.status || (args_.quiet && result == CheckResult::kMatch)) return;
-    line_ = checkLine(name.inCodePage(), result);
+    line_ = checkLine(name.inCodePage(), result, checked.reason);
     line_ += textLineEnd();
     write(line_);
   }

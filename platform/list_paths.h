@@ -1,6 +1,8 @@
-// Where the names in a checksum list lead: the path that opens the file a list names, and which
-// failures to open mean that no such file exists. Safe from any thread.
+// Where the names in a checksum list lead: the path that opens the file a list names, and what a
+// failure to open or read it says about the file. Safe from any thread.
 #pragma once
+
+#include <cstdint>
 
 #include "base/sys_error.h"
 #include "base/text.h"
@@ -20,8 +22,21 @@ Text pathFromListName(const Text& listPath, const Text& name, bool utf8Name);
 // one has no folder of its own.
 bool namesAPipe(const Text& path);
 
+// What the error of an open or a read of a file says about the file. The engine gives each kind
+// its words (engine/lists/list_check.h); kOther is said in the system's words.
+enum class FileErrorKind : uint8_t {
+  kOther,       // a read error of the device, a lock, ...
+  kMissing,     // no file has the path (a symbolic link that leads nowhere, or round in a loop)
+  kFolder,      // the path names a folder
+  kDenied,      // the file's permissions refuse it
+  kNotRegular,  // a device, a pipe, a socket: nothing with an end to read to
+};
+FileErrorKind fileErrorKind(SysError error);
+
 // True when opening a file failed because no file has the path (as against one that exists but
 // cannot be opened).
-bool isMissingFileError(SysError error);
+inline bool isMissingFileError(SysError error) {
+  return fileErrorKind(error) == FileErrorKind::kMissing;
+}
 
 }  // namespace sw

@@ -19,9 +19,29 @@ bool namesAPipe(const Text& path) {
   return stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
-// ENOTDIR: a folder on the way is a file, so nothing can have the path either.
-bool isMissingFileError(SysError error) {
-  return error == ENOENT || error == ENOTDIR;
+// ENOTDIR: a folder on the way is a file, so nothing can have the path either; ELOOP: symbolic
+// links that lead round in a loop reach no file, as a lookup of the path finds none. EINVAL is
+// what the opening of files gives a FIFO or a character device (platform/input_file.h); a socket
+// does not open (ENXIO).
+FileErrorKind fileErrorKind(SysError error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+      return FileErrorKind::kMissing;
+    case EISDIR:
+      return FileErrorKind::kFolder;
+    case EACCES:
+    case EPERM:
+      return FileErrorKind::kDenied;
+    case EINVAL:
+    case ENXIO:
+    case ENODEV:
+    case EOPNOTSUPP:
+      return FileErrorKind::kNotRegular;
+    default:
+      return FileErrorKind::kOther;
+  }
 }
 
 }  // namespace sw

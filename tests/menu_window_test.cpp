@@ -432,8 +432,9 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
   ListFile list = readListFile(listSaveAs);
   SequenceHasher hasher(1);  // one file after the other
   struct Counting : CheckSink {
-    void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult r) override {
-      ++counts[r];
+    void entryChecked(size_t, const ChecksumEntry&, const WrittenName&,
+                      const EntryResult& r) override {
+      ++counts[r.result];
     }
     CheckCounts counts;
   } sink;

@@ -15,6 +15,9 @@
 #include "base/utf.h"
 #include "engine/hashing/digests.h"
 #include "intake/command_line_win32.h"
+#include "platform/code_page.h"
+#include "platform/input_file.h"
+#include "platform/output_file.h"
 #include "platform/win32_paths.h"
 #include "tests/run_command.h"
 #include "tests/test_support.h"
@@ -51,6 +54,17 @@ std::vector<Row> rowsOf(const VerifyWindow& w) {
     }
   }
   return rows;
+}
+
+// One cell of a row as the list view shows it.
+std::wstring cellOf(const VerifyWindow& w, size_t row, int column) {
+  wchar_t cell[260] = {};
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = cell;
+  item.cchTextMax = 260;
+  SendMessageW(w.control(kResultList), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+  return cell;
 }
 
 // What the clipboard holds as text and as Unicode text, each up to its terminating zero.
@@ -239,7 +253,7 @@ TEST_F(VerifyWindowTest, TheCopiedLinesAreTheConsolesForTheSameList) {
   } kCases[] = {
       {"md5sum style, UTF-8 with its mark", "list.md5",
        "\xEF\xBB\xBF" + md5 + "  " + zhongwen + "\n" + md5 + " *sub/x.txt\n" + md5 +
-           "  sub\\x.txt\n" + md5 + "  gone.txt\n" + md5 + "  sub\n"},
+           "  sub\\x.txt\n" + md5 + "  gone.txt\n" + md5 + "  sub\n" + md5 + "  NUL\n"},
       {"BSD tags, UTF-16 LE", "SHA1SUMS", utf16},
       {"the code page, with lines that are no checksum lines", "GBK.md5",
        md5 + "  " + gbkName + "\r\nnot a line\r\n" + md5 + "  sub\\x.txt\r\n"},
@@ -303,6 +317,50 @@ TEST_F(VerifyWindowTest, NamesOutsideTheCodePageStayWhole) {
   const Copied c = copied();
   EXPECT_EQ(c.unicode, unicodeLines);
   EXPECT_EQ(c.text, ansiLines);
+}
+
+// Each entry that cannot be read says why, in its row's 原因 and in the copied lines, in the
+// console's words: a folder, a device, a file whose opening is refused and one whose reading
+// fails (these two made by the fault seam, as the system fails them).
+TEST_F(VerifyWindowTest, UnreadableRowsSayWhy) {
+  constexpr SysError kDenied = ERROR_ACCESS_DENIED, kReadFails = ERROR_CRC;
+  struct Faults : FileFaultHook {
+    Faults() { installFileFaultHook(this); }
+    ~Faults() override { installFileFaultHook(nullptr); }
+    Text refused, failing;
+    SysError openFault(const Text& path) override { return path == refused ? kDenied : 0; }
+    SysError readFault(const Text& path, uint64_t position) override {
+      return path == failing && position > 0 ? kReadFails : 0;
+    }
+  } faults;
+  dir.write("a.txt", "abc");
+  dir.folder("folder");
+  faults.refused = dir.write("refused.txt", "abc");
+  faults.failing = dir.write("failing.bin", std::string(3u << 20, 'f'));
+  const std::string md5 = test::digestText(DigestAlgorithm::kMd5, "abc");
+  std::string list;
+  for (const char* name : {"a.txt", "folder", "NUL", "refused.txt", "failing.bin"}) {
+    list += md5 + "  " + name + "\n";
+  }
+  VerifyWindow* w = openList(dir.write("list.md5", list));
+  waitForEnd(w);
+
+  const std::wstring readFails = wideFromAnsi(systemErrorText(kReadFails));
+  ASSERT_FALSE(readFails.empty());
+  const std::wstring reasons[] = {L"", L"是文件夹", L"不是普通文件", L"拒绝访问", readFails};
+  ASSERT_EQ(w->results().size(), std::size(reasons));
+  for (size_t i = 0; i < std::size(reasons); ++i) {
+    EXPECT_EQ(cellOf(*w, i, kResultColumn), i == 0 ? L"一致" : L"无法读取") << i;
+    EXPECT_EQ(cellOf(*w, i, kReasonColumn), reasons[i]) << i;
+  }
+  EXPECT_EQ(captionOf(w), u("校验结果 - 一致1个，不一致0个，文件不存在0个，无法读取4个"));
+  const std::wstring lines =
+      L"a.txt：一致\r\nfolder：无法读取（是文件夹）\r\n"
+      L"NUL：无法读取（不是普通文件）\r\nrefused.txt：无法读取（拒绝访问）\r\n"
+      L"failing.bin：无法读取（" +
+      readFails + L"）\r\n";
+  EXPECT_EQ(w->results().unicodeLines(), lines);
+  EXPECT_EQ(w->results().lines(), fromUtf16(std::u16string(lines.begin(), lines.end())));
 }
 
 TEST_F(VerifyWindowTest, StopEndsTheCheckAndSaysSo) {

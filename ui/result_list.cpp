@@ -9,9 +9,9 @@
 namespace sw {
 namespace {
 
-enum Column : int { kNameColumn, kAlgorithmColumn, kResultColumn };
 constexpr int kAlgorithmWidth = 70;  // at 96 DPI
-constexpr int kResultWidth = 90;
+constexpr int kResultWidth = 80;
+constexpr int kReasonWidth = 120;
 constexpr int kLeastNameWidth = 80;
 
 // Dark text on a light ground, one hue each: green, red, amber and violet.
@@ -34,8 +34,8 @@ ResultList::ResultList(HINSTANCE module, HWND parent, int id) {
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 0, 0,
       0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), module, nullptr);
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  const wchar_t* const titles[] = {L"文件", L"算法", L"结果"};
-  for (int column : {kNameColumn, kAlgorithmColumn, kResultColumn}) {
+  const wchar_t* const titles[] = {L"文件", L"算法", L"结果", L"原因"};
+  for (int column : {kNameColumn, kAlgorithmColumn, kResultColumn, kReasonColumn}) {
     LVCOLUMNW c{};
     c.mask = LVCF_TEXT | LVCF_SUBITEM;
     c.pszText = const_cast<wchar_t*>(titles[column]);
@@ -50,8 +50,8 @@ void ResultList::add(const std::vector<CheckedEntry>& entries) {
                                          SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0));
   const bool lastInView = shown >= rows_.size();
   for (const CheckedEntry& e : entries) {
-    rows_.push_back(
-        {e.name, std::wstring(e.unicodeName.begin(), e.unicodeName.end()), e.algorithm, e.result});
+    rows_.push_back({e.name, std::wstring(e.unicodeName.begin(), e.unicodeName.end()), e.algorithm,
+                     e.result, e.reason});
     ++counts_[e.result];
   }
   SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
@@ -65,16 +65,18 @@ void ResultList::fitColumns(UINT dpi) {
   int width = client.right;
   if ((GetWindowLongW(list_, GWL_STYLE) & WS_VSCROLL) == 0) width -= GetSystemMetrics(SM_CXVSCROLL);
   const int algorithm = scaled(kAlgorithmWidth, dpi), result = scaled(kResultWidth, dpi);
-  const int name = std::max(width - algorithm - result, scaled(kLeastNameWidth, dpi));
+  const int reason = scaled(kReasonWidth, dpi);
+  const int name = std::max(width - algorithm - result - reason, scaled(kLeastNameWidth, dpi));
   SendMessageW(list_, LVM_SETCOLUMNWIDTH, kNameColumn, name);
   SendMessageW(list_, LVM_SETCOLUMNWIDTH, kAlgorithmColumn, algorithm);
   SendMessageW(list_, LVM_SETCOLUMNWIDTH, kResultColumn, result);
+  SendMessageW(list_, LVM_SETCOLUMNWIDTH, kReasonColumn, reason);
 }
 
 Text ResultList::lines() const {
   Text text;
   for (const Row& row : rows_) {
-    text += checkLine(row.name, row.result);
+    text += checkLine(row.name, row.result, row.reason);
     text += "\r\n";
   }
   return text;
@@ -84,7 +86,8 @@ std::wstring ResultList::unicodeLines() const {
   std::wstring text;
   for (const Row& row : rows_) {
     text += row.shownName;
-    text += wideFromAnsi(checkLine(Text(), row.result));  // "：" and the result's word
+    // "：", the result's word and an unreadable entry's reason
+    text += wideFromAnsi(checkLine(Text(), row.result, row.reason));
     text += L"\r\n";
   }
   return text;
@@ -119,8 +122,13 @@ void ResultList::giveText(NMLVDISPINFOW& info) const {
     case kAlgorithmColumn:
       cell = wideOf(digestRow(row.algorithm).name);
       break;
-    default:
+    case kResultColumn:
       cell = wideFromAnsi(checkResultText(row.result));
+      break;
+    default:
+      if (row.result == CheckResult::kUnreadable && row.reason != 0) {
+        cell = wideFromAnsi(failureReason(row.reason));
+      }
       break;
   }
   lstrcpynW(item.pszText, cell.c_str(), item.cchTextMax);

@@ -1,5 +1,6 @@
 // The verification window's list of results: a report-style list view with the columns 文件,
-// 算法 and 结果, one row an entry in list order, each row coloured by its result. The rows live
+// 算法, 结果 and 原因 (why an entry could not be read), one row an entry in list order, each row
+// coloured by its result. The rows live
 // here (the list view asks for their texts), so that a list of any length costs one record a
 // row. Window thread only.
 #pragma once
@@ -16,6 +17,9 @@
 #include "worker/list_worker.h"
 
 namespace sw {
+
+// The list view's columns, in order.
+enum ResultColumn : int { kNameColumn, kAlgorithmColumn, kResultColumn, kReasonColumn };
 
 // The text and background colours of a row with that result.
 struct RowColours {
@@ -54,6 +58,7 @@ class ResultList {
     std::wstring shownName;  // the same with every character kept
     DigestAlgorithm algorithm;
     CheckResult result;
+    SysError reason;  // why an unreadable entry is so, turned into words when shown
   };
   void giveText(NMLVDISPINFOW& info) const;
   LRESULT draw(NMLVCUSTOMDRAW& draw) const;

@@ -37,8 +37,9 @@ class QueueSink final : public CheckSink {
   explicit QueueSink(ListWorker::Shared& shared) : shared_(shared) {}
 
   void entryChecked(size_t index, const ChecksumEntry& entry, const WrittenName& name,
-                    CheckResult result) override {
-    CheckedEntry checked{index, name.inCodePage(), name.inUtf16(), entry.algorithm, result};
+                    const EntryResult& result) override {
+    CheckedEntry checked{index,         name.inCodePage(), name.inUtf16(), entry.algorithm,
+                         result.result, result.reason,     entry.digest,   result.computed};
     std::lock_guard<std::mutex> lock(shared_.mutex);
     shared_.queued.push_back(std::move(checked));
     shared_.tell();

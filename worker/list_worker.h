@@ -38,6 +38,9 @@ struct CheckedEntry {
   std::u16string unicodeName;  // the same with every character kept
   DigestAlgorithm algorithm = DigestAlgorithm::kMd5;
   CheckResult result = CheckResult::kMatch;
+  SysError reason = 0;  // why an unreadable entry is so (failureReason)
+  Bytes listed;         // the value the list gives
+  Bytes computed;       // for a mismatch, the file's value by the same algorithm
 };
 
 // How a check ended.
