@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/console.h"
+#include "engine/lists/list_audit.h"
 #include "engine/lists/list_check.h"
 #include "engine/report/report_text.h"
 #include "platform/code_page.h"
@@ -26,6 +27,7 @@ struct CheckArguments {
   bool strict = false;         // such lines make the status 1
   bool ignoreMissing = false;  // entries whose file is missing are passed over
   bool here = false;           // relative names from the current folder for every list
+  bool unlisted = false;       // the files below a list's folder that it does not name, too
   std::vector<Text> lists;
 };
 
@@ -43,7 +45,7 @@ const char* parseArguments(const std::vector<NamedPath>& given, CheckArguments* 
       {"--quiet", &CheckArguments::quiet},   {"--status", &CheckArguments::status},
       {"--warn", &CheckArguments::warn},     {"-w", &CheckArguments::warn},
       {"--strict", &CheckArguments::strict}, {"--ignore-missing", &CheckArguments::ignoreMissing},
-      {"--here", &CheckArguments::here}};
+      {"--here", &CheckArguments::here},     {"--unlisted", &CheckArguments::unlisted}};
   bool optionsEnded = false;
   for (const NamedPath& a : given) {
     const std::string_view arg = a.utf8;
@@ -197,7 +199,25 @@ struct ListsOutcome {
   bool listFailed = false;
   bool otherLines = false;    // some line of a list was no checksum line
   bool noneVerified = false;  // --ignore-missing: a list none of whose files was there
+  size_t unlisted = 0;        // --unlisted: files below a list's folder that it does not name
+  bool auditFailed = false;   // --unlisted: a folder below a list's could not be listed
 };
+
+// --unlisted: the files below the list's folder that it does not name, after its results.
+void auditFolder(const Text& list, const ListedPaths& listed, const CheckArguments& args,
+                 ConsoleSink& sink, ListsOutcome* outcome) {
+  const bool stream = list == kStdinName || namesAPipe(list);
+  const Unlisted found = unlistedFiles(listed, stream ? Text() : list);
+  for (const Text& name : found.names) {
+    if (!args.status) sink.write(unlistedLine(name) + textLineEnd());
+  }
+  outcome->unlisted += found.names.size();
+  sink.flush();
+  for (const FolderProblem& problem : found.problems) {
+    listMessage(problem.folder.path, systemErrorText(problem.error));
+    outcome->auditFailed = true;
+  }
+}
 
 // Checks one list, adding its results to counts. Messages about the list follow its lines on
 // the console.
@@ -211,10 +231,17 @@ void checkOneList(const Text& list, const CheckArguments& args, SequenceHasher& 
     outcome->listFailed = true;
     return;
   }
+  ListedPaths listed(pathForNames(list, args));
+  ListingSink listing(sink, listed);
+  CheckSink& results = args.unlisted ? static_cast<CheckSink&>(listing) : sink;
   const ListCheck check =
-      checkList(pathForNames(list, args), std::move(file.bytes), hasher, sink, stop);
+      checkList(listed.namesPath(), std::move(file.bytes), hasher, results, stop);
   sink.flush();
   if (sink.writeError() != 0) return;
+  if (args.unlisted && !check.stopped) {
+    auditFolder(list, listed, args, sink, outcome);
+    if (sink.writeError() != 0) return;
+  }
   for (size_t i = 0; i < kCheckResultCount; ++i) counts->byResult[i] += check.counts.byResult[i];
   if (check.unsupportedLines > 0) {
     listMessage(list, unsupportedLines(check));
@@ -282,12 +309,15 @@ int runCheckMode(const std::vector<NamedPath>& given, const char* usage) {
     return 3;
   }
   if (counts.total() > 0 && !args.status) {
-    std::fprintf(stderr, "%s\n", checkSummary(counts).c_str());
+    Text summary = checkSummary(counts);
+    if (args.unlisted) summary += unlistedSummary(outcome.unlisted);
+    std::fprintf(stderr, "%s\n", summary.c_str());
   }
   if (outcome.listFailed) return 2;
   const size_t missing = args.ignoreMissing ? counts[CheckResult::kMissing] : 0;
   const bool allMatched = counts[CheckResult::kMatch] + missing == counts.total();
-  const bool failed = !allMatched || outcome.noneVerified || (args.strict && outcome.otherLines);
+  const bool strictFailure = outcome.otherLines || outcome.unlisted > 0 || outcome.auditFailed;
+  const bool failed = !allMatched || outcome.noneVerified || (args.strict && strictFailure);
   return failed ? 1 : 0;
 }
 

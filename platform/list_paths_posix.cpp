@@ -1,6 +1,10 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
+#include <vector>
 
 #include "platform/list_paths.h"
 
@@ -12,6 +16,35 @@ Text pathFromListName(const Text& listPath, const Text& name, bool) {
   const size_t slash = listPath.rfind('/');
   if (slash == Text::npos) return name;
   return listPath.substr(0, slash + 1) + name;
+}
+
+std::string pathKey(const NamedPath& named) {
+  std::string path = named.path;
+  if (!path.starts_with('/')) {
+    char here[4096];
+    if (getcwd(here, sizeof here) != nullptr) path = std::string(here) + "/" + path;
+  }
+  std::vector<std::string_view> parts;
+  for (size_t at = 0; at <= path.size();) {
+    const size_t end = std::min(path.find('/', at), path.size());
+    const std::string_view part(path.data() + at, end - at);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    at = end + 1;
+  }
+  std::string key;
+  for (const std::string_view part : parts) {
+    key += '/';
+    key += part;
+  }
+  return key.empty() ? "/" : key;
+}
+
+std::string listedPathKey(const Text& listPath, const Text& name, bool utf8Name) {
+  return pathKey({pathFromListName(listPath, name, utf8Name), {}});
 }
 
 bool namesAPipe(const Text& path) {

@@ -38,10 +38,26 @@ std::wstring widePathFromListName(const Text& listPath, const Text& name, bool u
   return wide;
 }
 
+// The full path takes out ".", ".." and doubled separators; the long form stands for a short
+// name; the upper case for any case, as NTFS compares names.
+std::string keyOf(const std::wstring& path) {
+  std::wstring key = longPathOf(fullPathOf(path));
+  if (!key.empty()) CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+  return utf16ToUtf8(std::u16string(key.begin(), key.end()));
+}
+
 }  // namespace
 
 Text pathFromListName(const Text& listPath, const Text& name, bool utf8Name) {
   return ansiPathFor(widePathFromListName(listPath, name, utf8Name));
+}
+
+std::string pathKey(const NamedPath& path) {
+  return keyOf(widePathOf(path));
+}
+
+std::string listedPathKey(const Text& listPath, const Text& name, bool utf8Name) {
+  return keyOf(widePathFromListName(listPath, name, utf8Name));
 }
 
 // Told by the name alone: opening a named pipe to ask would take the connection that reading

@@ -490,6 +490,77 @@ TEST_F(CliCheckTest, ResultsThatCannotBeWrittenEndWithStatus3) {
 }
 #endif
 
+// --unlisted: after a list's lines, the files below its folder that it does not name, in name
+// order, a subfolder's at its place; names the list writes relative, with "./" or absolute count
+// as named, and the list itself is never among them. The summary counts them only with the
+// option, and the status follows --strict.
+TEST_F(CliCheckTest, UnlistedFilesBelowTheListsFolder) {
+  const Text sep = pathSeparator();
+  ASSERT_TRUE(test::makeFolder(data + sep + "sub"));
+  ASSERT_TRUE(test::makeFolder(data + sep + "sub" + sep + "deeper"));
+  const Text absolute = put("e.txt", "abc");
+  for (const char* name : {"a.txt", "sub/b.txt", "sub/c.txt", "sub/deeper/d.txt"}) {
+    Text path = name;
+    std::replace(path.begin(), path.end(), '/', sep[0]);
+    put(path, "abc");
+  }
+  const Text list = listAt("list.md5", md5("abc") + "  a.txt\n" + md5("abc") + "  ./sub/b.txt\n" +
+                                           md5("abc") + "  " + absolute + "\n");
+  const std::vector<Line> matched = {
+      {"a.txt", "一致"}, {"./sub/b.txt", "一致"}, {absolute, "一致"}};
+  const std::vector<Line> unlisted = {{"sub" + sep + "c.txt", "未列出"},
+                                      {"sub" + sep + "deeper" + sep + "d.txt", "未列出"}};
+  std::vector<Line> all = matched;
+  all.insert(all.end(), unlisted.begin(), unlisted.end());
+  const Text summary = u("一致3个，不一致0个，文件不存在0个，无法读取0个");
+  const Text withUnlisted = summary + u("，未列出2个");
+  const struct {
+    std::vector<std::string> options;
+    int status;
+    Text out;
+    Text err;
+  } cases[] = {
+      {{}, 0, outputOf(matched), summary + kLineEnd},
+      {{"--unlisted"}, 0, outputOf(all), withUnlisted + kLineEnd},
+      {{"--unlisted", "--strict"}, 1, outputOf(all), withUnlisted + kLineEnd},
+      {{"--unlisted", "--quiet"}, 0, outputOf(unlisted), withUnlisted + kLineEnd},
+      {{"--unlisted", "--status", "--strict"}, 1, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    std::vector<std::string> args = c.options;
+    args.push_back(list);
+    const auto r = check(args);
+    EXPECT_EQ(r.exitCode, c.status) << err();
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(err(), c.err);
+  }
+
+  // Every file named: nothing unlisted, also with --strict.
+  const Text whole =
+      listAt("list.md5", md5("abc") + "  a.txt\n" + md5("abc") + "  e.txt\n" + md5("abc") +
+                             "  sub/b.txt\n" + md5("abc") + "  sub/c.txt\n" + md5("abc") +
+                             "  sub/./deeper/d.txt\n");
+  const auto r = check({"--unlisted", "--strict", "--quiet", whole});
+  EXPECT_EQ(r.exitCode, 0) << err();
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(err(), u("一致5个，不一致0个，文件不存在0个，无法读取0个，未列出0个") + kLineEnd);
+}
+
+// A name matches a file as the system finds it: on Windows in any case, on POSIX in its own.
+TEST_F(CliCheckTest, UnlistedNamesCompareAsTheSystemFindsFiles) {
+  put("Upper.txt", "abc");
+  const Text list = listAt("list.md5", md5("abc") + "  UPPER.TXT\n");
+  const auto r = check({"--unlisted", list});
+#ifdef _WIN32
+  EXPECT_EQ(r.exitCode, 0) << err();
+  EXPECT_EQ(r.out, outputOf({{"UPPER.TXT", "一致"}}));
+#else
+  EXPECT_EQ(r.exitCode, 1) << err();
+  EXPECT_EQ(r.out, outputOf({{"UPPER.TXT", "文件不存在"}, {"Upper.txt", "未列出"}}));
+#endif
+}
+
 #ifndef _WIN32
 // The habits of md5sum -c: the same lists over the same files give the same exit status and as
 // many result lines, with each of coreutils' options; a list from standard input or a pipe
