@@ -363,6 +363,96 @@ TEST_F(VerifyWindowTest, UnreadableRowsSayWhy) {
   EXPECT_EQ(w->results().lines(), fromUtf16(std::u16string(lines.begin(), lines.end())));
 }
 
+// The columns beside the result: the value the list gives, and for a mismatch the file's own; the
+// line under the list counts the entries done and gives the speed.
+TEST_F(VerifyWindowTest, RowsShowTheListedAndTheComputedValues) {
+  VerifyWindow* w = openList(threeEntryList());
+  waitForEnd(w);
+  const auto wide = [](const Text& ascii) { return std::wstring(ascii.begin(), ascii.end()); };
+  const std::wstring listed[] = {wide(test::digestText(DigestAlgorithm::kSha256, "abc")),
+                                 wide(test::digestText(DigestAlgorithm::kMd5, "abc")),
+                                 wide(test::digestText(DigestAlgorithm::kCrc32, "abc"))};
+  const std::wstring computed[] = {L"", wide(test::digestText(DigestAlgorithm::kMd5, "abd")), L""};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(cellOf(*w, i, kListedColumn), listed[i]) << i;
+    EXPECT_EQ(cellOf(*w, i, kComputedColumn), computed[i]) << i;
+    EXPECT_EQ(cellOf(*w, i, kReasonColumn), L"") << i;
+  }
+  const std::wstring status = wideText(w->control(kStatusLine));
+  EXPECT_EQ(status.rfind(L"已校验3个，", 0), 0u) << status;
+  EXPECT_EQ(status.substr(status.size() - 4), L"MB/秒") << status;
+}
+
+// 只显示有问题的 hides the rows that match, and shows them again; the colours follow the rows
+// shown; 复制结果 still copies every line, as the console prints them.
+TEST_F(VerifyWindowTest, ProblemsOnlyHidesTheMatches) {
+  VerifyWindow* w = openList(threeEntryList());
+  waitForEnd(w);
+  SendMessageW(w->control(kProblemsOnlyBox), BM_CLICK, 0, 0);
+  EXPECT_EQ(rowsOf(*w), (std::vector<Row>{kThreeRows[1], kThreeRows[2]}));
+  EXPECT_EQ(rowBackground(*w, 0), rowColours(CheckResult::kMismatch).background);
+  EXPECT_EQ(w->results().lines(), u(kThreeLines));
+  SendMessageW(w->control(kProblemsOnlyBox), BM_CLICK, 0, 0);
+  EXPECT_EQ(rowsOf(*w), kThreeRows);
+
+  // A check under way shows only its problems as they come.
+  SendMessageW(w->control(kProblemsOnlyBox), BM_CLICK, 0, 0);
+  SendMessageW(w->control(kRecheckButton), BM_CLICK, 0, 0);
+  EXPECT_TRUE(w->checking());
+  waitForEnd(w);
+  EXPECT_EQ(rowsOf(*w), (std::vector<Row>{kThreeRows[1], kThreeRows[2]}));
+  EXPECT_EQ(w->results().size(), 3u);
+}
+
+// 重新校验, and F5 as the user presses it, check the same list again from its start: the rows
+// then are those of the files as they are now. During a check it drops the rows shown and starts
+// over; the worker of the check dropped ends on its own.
+TEST_F(VerifyWindowTest, RecheckRunsTheSameListAgain) {
+  VerifyWindow* w = openList(threeEntryList());
+  waitForEnd(w);
+  ASSERT_EQ(rowsOf(*w), kThreeRows);
+  dir.write(u("说明.txt"), "abc");
+  dir.write("old.iso", "abc");
+  SetFocus(w->control(kResultList));
+  pressKeys({VK_F5});
+  ASSERT_TRUE(pumpUntil([&] {
+    return captionOf(w) == u("校验结果 - 一致3个，不一致0个，文件不存在0个，无法读取0个");
+  }));
+  EXPECT_EQ(rowsOf(*w), (std::vector<Row>{{L"a.txt", L"SHA256", L"一致"},
+                                          {L"说明.txt", L"MD5", L"一致"},
+                                          {L"old.iso", L"CRC32", L"一致"}}));
+  EXPECT_EQ(captionOf(w), u("校验结果 - 一致3个，不一致0个，文件不存在0个，无法读取0个"));
+
+  VerifyWindow* busy = openList(longList());
+  ASSERT_TRUE(pumpUntil([&] { return busy->results().size() >= 1; }));
+  SendMessageW(busy->control(kRecheckButton), BM_CLICK, 0, 0);
+  EXPECT_TRUE(busy->checking());
+  EXPECT_TRUE(IsWindowEnabled(busy->control(kStopCheckButton)));
+  EXPECT_EQ(busy->results().size(), 0u) << "the rows of the check dropped are gone";
+  ASSERT_TRUE(pumpUntil([&] { return busy->results().size() >= 1; }));
+  EXPECT_EQ(rowsOf(*busy)[0][0], L"small.bin");
+  SendMessageW(busy->control(kStopCheckButton), BM_CLICK, 0, 0);
+  EXPECT_TRUE(busy->waitForWorker(10s)) << "both workers end";
+}
+
+// A double click on a row shows its file in its folder, by the path the check opened.
+TEST_F(VerifyWindowTest, ADoubleClickShowsTheFileInItsFolder) {
+  VerifyWindow* w = openList(threeEntryList());
+  waitForEnd(w);
+  const HWND list = w->control(kResultList);
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row)));
+  const LPARAM at = MAKELPARAM(row.left + 10, (row.top + row.bottom) / 2);
+  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(list, WM_LBUTTONUP, 0, at);
+  SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendMessageW(list, WM_LBUTTONUP, 0, at);
+  pumpFor(20);
+  ASSERT_EQ(shownInFolder.size(), 1u);
+  EXPECT_EQ(fullPathOf(shownInFolder[0]), fullPathOf(dir.path().wstring() + L"\\说明.txt"));
+}
+
 TEST_F(VerifyWindowTest, StopEndsTheCheckAndSaysSo) {
   VerifyWindow* w = openList(longList());
   ASSERT_TRUE(pumpUntil([&] { return w->results().size() >= 1; }));
