@@ -179,8 +179,12 @@ add cli-check-b3 "$cli" --check "$tmp/medium.b3"
 add b3sum-c b3sum -c "$tmp/medium.b3"
 measure --group i --title "--check of $medium_count files of 1 MiB, a BLAKE3 list"
 
-# Signatures: the Authenticode digest shares the one reading of the file with the others.
+# Signatures: the Authenticode digest shares the one reading of the file with the others. Its
+# SHA-256 is one more digest to compute, which on a machine whose processors the default
+# digests already fill costs its own time; so the reading is judged against the same digests
+# with a SHA-256 line, and the digests alone are shown beside.
 add cli-digests "$cli" "$tmp/big-signed.exe"
+add cli-digests-sha256 "$cli" --sha256 "$tmp/big-signed.exe"
 add cli-signature "$cli" --signature "$tmp/big-signed.exe"
 measure --group j --title "signed ${big_mib} MiB program, report with and without --signature"
 echo
@@ -240,7 +244,7 @@ echo "Tree: $commit. Runs per command: $runs$([ "${BENCH_QUICK:-0}" = 1 ] && ech
 echo
 python3 bench/stats.py table --db "$db" --rss-limit 64 --rss-prefix cli \
   --ratio "a|cli / openssl-md5|cli|openssl-md5|1.10" \
-  --ratio "a|MD5 limit / cli: the share of MD5's speed|md5-limit|cli|>=0.9" \
+  --ratio "a|MD5 limit / cli: the share of MD5's speed|md5-limit|cli|>=0.93" \
   --ratio "a|cli / rhash|cli|rhash|0.60" \
   --ratio "a|cli / 7zz|cli|7zz|-" \
   --ratio "b|cli / rhash|cli|rhash|1.0" \
@@ -258,7 +262,8 @@ python3 bench/stats.py table --db "$db" --rss-limit 64 --rss-prefix cli \
   --ratio "h|openssl dgst -sha3-256 / cli --sha3-256|openssl-sha3-256|cli-sha3-256|>=0.9" \
   --ratio "h|openssl dgst -sha256 / cli --sha256|openssl-sha256|cli-sha256|>=0.9" \
   --ratio "i|cli --check / b3sum -c|cli-check-b3|b3sum-c|0.6" \
-  --ratio "j|--signature / digests alone: one reading|cli-signature|cli-digests|1.05" \
+  --ratio "j|--signature / digests and SHA-256: one reading|cli-signature|cli-digests-sha256|1.05" \
+  --ratio "j|--signature / digests alone|cli-signature|cli-digests|-" \
   --ratio "e|sumwarden.exe: t($gui_many) / t($gui_few)|window-$gui_many|window-$gui_few|$gui_target" \
   --ratio "e|same, normalised to 10x entries|window-$gui_many|window-$gui_few|12|$gui_scale" \
   --ratio "e|in-process: t($gui_many) / t($gui_few)|inproc-$gui_many|inproc-$gui_few|-" \

@@ -5,7 +5,8 @@
 //
 // POSIX: OpenSSL 3; the chain is checked only against the roots of a file given by the user.
 // Windows: CryptoAPI for the signer and the timestamp, and WinVerifyTrust (no UI, no network)
-// for the file's verdict and chain.
+// for the file's verdict and chain; the system's chain engine for each signer's chain (what a
+// nested signature's verdict rests on, as WinVerifyTrust judges the first one only).
 //
 // Threads: any thread; nothing is shared between calls.
 #pragma once

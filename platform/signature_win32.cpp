@@ -35,6 +35,7 @@ using CryptMessage = UniqueHandle<CryptTraits<HCRYPTMSG, &CryptMsgClose>>;
 using CertStore = UniqueHandle<CryptTraits<HCERTSTORE, &closeStore>>;
 using Certificate = UniqueHandle<CryptTraits<PCCERT_CONTEXT, &CertFreeCertificateContext>>;
 using CatalogAdmin = UniqueHandle<CryptTraits<HCATADMIN, &releaseCatalogAdmin>>;
+using CertChain = UniqueHandle<CryptTraits<PCCERT_CHAIN_CONTEXT, &CertFreeCertificateChain>>;
 
 // A catalog that the catalog administrator found; released through that administrator, which
 // must outlive it.
@@ -223,6 +224,27 @@ bool catalogHolds(const std::wstring& path) {
   return static_cast<bool>(catalog);
 }
 
+// Whether the signer's chain, with the certificates the signature carries, ends in a root this
+// system trusts. No revocation look-ups; URLs only from the cache.
+ChainState chainOf(PCCERT_CONTEXT signer, HCERTSTORE carried) {
+  CERT_CHAIN_PARA para{};
+  para.cbSize = sizeof para;
+  PCCERT_CHAIN_CONTEXT raw = nullptr;
+  if (!CertGetCertificateChain(nullptr, signer, nullptr, carried, &para,
+                               CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL, nullptr, &raw)) {
+    return ChainState::kNotChecked;
+  }
+  const CertChain chain(raw);
+  CERT_CHAIN_POLICY_PARA policy{};
+  policy.cbSize = sizeof policy;
+  CERT_CHAIN_POLICY_STATUS status{};
+  status.cbSize = sizeof status;
+  if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_BASE, chain.get(), &policy, &status)) {
+    return ChainState::kNotChecked;
+  }
+  return status.dwError == 0 ? ChainState::kTrusted : ChainState::kUntrusted;
+}
+
 }  // namespace
 
 SignerCheck checkSigner(std::span<const uint8_t> contentInfo, std::span<const uint8_t>,
@@ -254,6 +276,8 @@ SignerCheck checkSigner(std::span<const uint8_t> contentInfo, std::span<const ui
   // The message hashes its SpcIndirectDataContent's value, as Authenticode signs it.
   out.signatureVerifies =
       CryptMsgControl(msg.get(), 0, CMSG_CTRL_VERIFY_SIGNATURE, cert.get()->pCertInfo) != FALSE;
+  // WinVerifyTrust judges the file's first signature; this chain serves the nested ones.
+  if (out.signatureVerifies) out.chain = chainOf(cert.get(), store.get());
   return out;
 }
 

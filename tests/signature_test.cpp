@@ -227,10 +227,11 @@ std::vector<SignatureFacts> judge(const std::string& name, const std::string& ro
 // The verdict of an intact signature by the test's own root: OpenSSL checks the chain only
 // against the roots given; WinVerifyTrust under Wine calls a SHA-256 chain to an unknown root
 // valid (see the notes on Wine), a SHA-1 one untrusted, as Windows calls both. WinVerifyTrust
-// speaks of the first signature only: a nested one's chain is not checked on Windows.
+// speaks of the first signature only: a nested one's chain is the system's chain engine's,
+// which does not trust the test's root.
 bool intactVerdict(SignatureVerdict v, bool nested = false) {
   if (!kWindows) return v == SignatureVerdict::kValid;
-  if (nested) return v == SignatureVerdict::kChainNotChecked;
+  if (nested) return v == SignatureVerdict::kUntrusted;
   return v == SignatureVerdict::kValid || v == SignatureVerdict::kUntrusted;
 }
 

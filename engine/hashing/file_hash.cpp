@@ -9,9 +9,13 @@
 
 namespace sw {
 
-// Files are read in blocks, a whole number of which make a chunk. Smaller than a chunk, so that
-// the pipeline below starts hashing soon after a file is opened and holds little memory.
-constexpr size_t kBlockSize = 256 * 1024;
+// Files are read in blocks, a whole number of which make a chunk. On one thread a block is
+// small enough to stay in the processor's cache between the read that fills it and the
+// digests that take it, which matters for the fast digests. Across the two threads of the
+// pipeline below each block costs a hand-over, so blocks are larger there; still smaller than a
+// chunk, so that hashing starts soon after a file is opened and little memory is held.
+constexpr size_t kPlainBlockSize = 64 * 1024;
+constexpr size_t kPipelineBlockSize = 1024 * 1024;
 // Below this size a file is hashed on the calling thread alone: handing blocks over would cost
 // more than it saves.
 constexpr uint64_t kPipelineThreshold = 128 * 1024;
@@ -277,9 +281,10 @@ std::optional<FileHash> hashFile(const NamedPath& path, DigestSet algorithms, co
     d.attach(scan.get());
   }
   ChunkCounter chunks(progress, stop);
-  const size_t blockSize = std::min(kBlockSize, static_cast<size_t>(progress.chunkSize));
   HelperThread* helper =
       d.count() >= 2 && file.size() >= kPipelineThreshold ? res.helperThread() : nullptr;
+  const size_t blockSize = std::min(helper == nullptr ? kPlainBlockSize : kPipelineBlockSize,
+                                    static_cast<size_t>(progress.chunkSize));
   const bool finished =
       helper == nullptr ? feedPlain(file, res.block(0, blockSize), blockSize, d, chunks, stop, out)
                         : feedPipelined(file, res, *helper, blockSize, d, chunks, stop, out);
