@@ -508,8 +508,9 @@ TEST_F(CliCheckTest, UnlistedFilesBelowTheListsFolder) {
                                            md5("abc") + "  " + absolute + "\n");
   const std::vector<Line> matched = {
       {"a.txt", "一致"}, {"./sub/b.txt", "一致"}, {absolute, "一致"}};
-  const std::vector<Line> unlisted = {{"sub" + sep + "c.txt", "未列出"},
-                                      {"sub" + sep + "deeper" + sep + "d.txt", "未列出"}};
+  const Text subFolder = Text("sub") + sep;
+  const std::vector<Line> unlisted = {{subFolder + "c.txt", "未列出"},
+                                      {subFolder + "deeper" + sep + "d.txt", "未列出"}};
   std::vector<Line> all = matched;
   all.insert(all.end(), unlisted.begin(), unlisted.end());
   const Text summary = u("一致3个，不一致0个，文件不存在0个，无法读取0个");
@@ -704,7 +705,10 @@ TEST_F(CliCheckTest, EveryUnreadableEntrySaysWhy) {
       {"/dev/null", {"/dev/null", "无法读取（不是普通文件）"}},
       {"loop1", {"loop1", "文件不存在"}},
   };
-  const std::string ioError = "无法读取（" + toUtf8(systemErrorText(EIO)) + "）";
+  // Appended: GCC 12 at -O3 warns of an overlapping copy in "x" + s that cannot happen.
+  std::string ioError = "无法读取（";
+  ioError += toUtf8(systemErrorText(EIO));
+  ioError += "）";
   rows.push_back({"/proc/self/mem", {"/proc/self/mem", ioError.c_str()}});
   // Permissions refuse a file to everyone but root; root is refused the files of /proc/sys
   // that their mode makes write-only.

@@ -218,7 +218,7 @@ TEST_F(ListCheckTest, EachUnreadableEntrySaysWhy) {
       u("folder：无法读取（是文件夹）"),
       u("refused.txt：无法读取（拒绝访问）"),
       u("big.bin：无法读取（") + systemErrorText(kDeviceError) + u("）"),
-      kDevice + u("：无法读取（不是普通文件）"),
+      Text(kDevice) + u("：无法读取（不是普通文件）"),
   };
   EXPECT_EQ(sink.lines, want);
   EXPECT_FALSE(systemErrorText(kDeviceError).empty());
