@@ -9,6 +9,7 @@
 #include "base/utf.h"
 #include "engine/lists/checksum_list.h"
 #include "platform/win32_handles.h"
+#include "shellext/shell_extension_win32.h"
 
 namespace sw {
 namespace {
@@ -221,25 +222,43 @@ std::vector<RegistryRow> registrationTable(const std::wstring& program) {
     table.push_back({verb, L"Icon", icon});
     table.push_back({verb + L"\\command", L"", command});
   }
+  for (RegistryRow& row : pageHandlerTable(shellDllBeside(program))) {
+    table.push_back(std::move(row));
+  }
   return table;
 }
 
-SysError registerShell(const ShellPlace& place, const std::wstring& program) {
+std::wstring shellDllBeside(const std::wstring& program) {
+  const size_t folder = program.find_last_of(L"\\/");
+  return program.substr(0, folder == std::wstring::npos ? 0 : folder + 1) + kShellDllName;
+}
+
+std::vector<RegistryRow> pageHandlerTable(const std::wstring& dll) {
+  const std::wstring classKey = std::wstring(L"CLSID\\") + kChecksumPageClassText;
+  std::vector<RegistryRow> table;
+  table.push_back({classKey, L"", L"Sumwarden 校验和"});
+  table.push_back({classKey + L"\\InprocServer32", L"", dll});
+  table.push_back({classKey + L"\\InprocServer32", L"ThreadingModel", L"Apartment"});
+  for (const wchar_t* kind : {L"*", L"Directory"}) {
+    table.push_back(
+        {std::wstring(kind) + L"\\shellex\\PropertySheetHandlers\\" + kChecksumPageHandler, L"",
+         kChecksumPageClassText});
+  }
+  return table;
+}
+
+namespace {
+
+SysError writeTable(const ShellPlace& place, const std::vector<RegistryRow>& table) {
   SysError first = 0;
-  for (const RegistryRow& row : registrationTable(program)) {
+  for (const RegistryRow& row : table) {
     const SysError error = writeRow(place, row);
     if (first == 0) first = error;
   }
-  if (!place.sendToFolder.empty()) {
-    const SysError error = writeShortcut(place, program);
-    if (first == 0) first = error;
-  }
-  tellTheShell();
   return first;
 }
 
-SysError unregisterShell(const ShellPlace& place, const std::wstring& program) {
-  const std::vector<RegistryRow> table = registrationTable(program);
+SysError removeTable(const ShellPlace& place, const std::vector<RegistryRow>& table) {
   SysError first = 0;
   for (const RegistryRow& row : table) {
     const SysError error = removeRow(place, row);
@@ -249,6 +268,35 @@ SysError unregisterShell(const ShellPlace& place, const std::wstring& program) {
     const SysError error = removeIfEmpty(place, key);
     if (first == 0) first = error;
   }
+  return first;
+}
+
+}  // namespace
+
+SysError registerPageHandler(const ShellPlace& place, const std::wstring& dll) {
+  const SysError first = writeTable(place, pageHandlerTable(dll));
+  tellTheShell();
+  return first;
+}
+
+SysError unregisterPageHandler(const ShellPlace& place, const std::wstring& dll) {
+  const SysError first = removeTable(place, pageHandlerTable(dll));
+  tellTheShell();
+  return first;
+}
+
+SysError registerShell(const ShellPlace& place, const std::wstring& program) {
+  SysError first = writeTable(place, registrationTable(program));
+  if (!place.sendToFolder.empty()) {
+    const SysError error = writeShortcut(place, program);
+    if (first == 0) first = error;
+  }
+  tellTheShell();
+  return first;
+}
+
+SysError unregisterShell(const ShellPlace& place, const std::wstring& program) {
+  SysError first = removeTable(place, registrationTable(program));
   // The shortcut only while it still points at this program: one the user made otherwise stays.
   if (!place.sendToFolder.empty()) {
     const std::optional<std::wstring> target = shortcutTarget(place);

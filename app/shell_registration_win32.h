@@ -8,6 +8,9 @@
 //     extension's default only where the extension has none), and a verb "用 Sumwarden 验证(&V)"
 //     on those extensions;
 //   - a "Send to" shortcut to the program;
+//   - the 校验和 page of every file's and folder's Properties: the COM class of
+//     sumwarden-shell.dll beside the program (InprocServer32, apartment-threaded) and a
+//     property-sheet handler naming it (the DLL's DllRegisterServer writes the same rows);
 // then the shell is told that associations changed.
 //
 // One table of keys and values (registrationTable) is what both walk: --unregister removes
@@ -48,6 +51,16 @@ struct RegistryRow {
 
 // The table for the program at that path.
 std::vector<RegistryRow> registrationTable(const std::wstring& program);
+
+// The rows of the 校验和 page alone, for the DLL at dll; part of registrationTable.
+std::vector<RegistryRow> pageHandlerTable(const std::wstring& dll);
+// The page's DLL beside the program at that path.
+std::wstring shellDllBeside(const std::wstring& program);
+
+// Writes or removes the rows of the 校验和 page alone (the DLL's DllRegisterServer and
+// DllUnregisterServer); the first error met, as registerShell and unregisterShell.
+SysError registerPageHandler(const ShellPlace& place, const std::wstring& dll);
+SysError unregisterPageHandler(const ShellPlace& place, const std::wstring& dll);
 
 // The shortcut's file name in the SendTo folder.
 inline constexpr wchar_t kSendToShortcut[] = L"Sumwarden.lnk";

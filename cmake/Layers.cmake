@@ -138,11 +138,31 @@ if(WIN32)
   target_compile_definitions(sw_ui PRIVATE SW_VERSION="${PROJECT_VERSION}"
                                            SW_HOMEPAGE="${SW_HOMEPAGE}")
 
+  # shellext/: the 校验和 page of a file's Properties, code that runs inside Explorer: its COM
+  # objects, the page and the hashing of its files on threads that keep the DLL loaded.
+  sw_layer(sw_shellext shellext
+    shellext/module_win32.cpp
+    shellext/page_run.cpp
+    shellext/property_page_win32.cpp
+    shellext/shell_extension_win32.cpp
+    LINKS sw_ui comctl32 ole32 shell32 uuid advapi32
+  )
+
   set(SW_APP_DIR ${PROJECT_SOURCE_DIR}/app)
   configure_file(app/sumwarden.rc.in ${CMAKE_BINARY_DIR}/sumwarden.rc @ONLY)
   # app/: the program around the window, and its place in Explorer (also linked by its tests).
-  sw_layer(sw_app app app/shell_registration_win32.cpp LINKS sw_ui ole32 shell32 uuid advapi32)
+  sw_layer(sw_app app app/shell_registration_win32.cpp LINKS sw_shellext ole32 shell32 uuid advapi32)
   add_executable(sumwarden WIN32 app/main_win32.cpp ${CMAKE_BINARY_DIR}/sumwarden.rc)
   target_link_libraries(sumwarden PRIVATE sw_app)
   target_compile_options(sumwarden PRIVATE ${SW_WARNINGS})
+
+  # sumwarden-shell.dll: the page's in-process COM server, statically linked like the programs
+  # so that it needs nothing beside it; the .def exports the four functions the shell calls.
+  configure_file(app/sumwarden-shell.rc.in ${CMAKE_BINARY_DIR}/sumwarden-shell.rc @ONLY)
+  add_library(sumwarden-shell SHARED app/shell_dll_win32.cpp app/sumwarden-shell.def
+                                     ${CMAKE_BINARY_DIR}/sumwarden-shell.rc)
+  set_target_properties(sumwarden-shell PROPERTIES PREFIX "" IMPORT_PREFIX "")
+  target_link_libraries(sumwarden-shell PRIVATE sw_app)
+  target_link_options(sumwarden-shell PRIVATE -static -static-libgcc -static-libstdc++)
+  target_compile_options(sumwarden-shell PRIVATE ${SW_WARNINGS})
 endif()

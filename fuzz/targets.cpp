@@ -494,7 +494,10 @@ int fuzzSignatures(const uint8_t* data, size_t size) {
         SW_CHECK(!sig.algorithmName.empty());
         const SignerCheck signer = checkSigner(sig.der, sig.content, SignatureTrust{});
         SW_CHECK(signer.decoded || !signer.signatureVerifies);
-        SW_CHECK(signer.chain == ChainState::kNotChecked);
+        // A chain is judged only for a signature that verifies; with no roots given, the
+        // system's own roots at most (Windows), which no input made here chains to.
+        SW_CHECK(signer.signatureVerifies || signer.chain == ChainState::kNotChecked);
+        SW_CHECK(signer.chain != ChainState::kTrusted);
       }
     }
   }
@@ -512,7 +515,7 @@ int fuzzSignatures(const uint8_t* data, size_t size) {
     SW_CHECK(facts.size() == 1 && facts[0].verdict == SignatureVerdict::kUnsigned);
   }
   for (const SignatureFacts& f : facts) {
-    SW_CHECK(f.verdict != SignatureVerdict::kValid && f.verdict != SignatureVerdict::kUntrusted);
+    SW_CHECK(f.verdict != SignatureVerdict::kValid);
   }
   return 0;
 }

@@ -1,7 +1,8 @@
 ; The per-user installer of Sumwarden, built by scripts/package.sh with makensis:
 ;   makensis -DVERSION=1.0.0 -DSOURCE=<the package folder> -DOUTFILE=<the installer> sumwarden.nsi
 ; It needs no admin rights: it installs into %LOCALAPPDATA%\Programs\Sumwarden, registers the
-; program in Explorer for this user (sumwarden.exe --register), adds a Start-menu shortcut and an
+; program in Explorer for this user (sumwarden.exe --register: the verbs, the lists' type, Send To
+; and the 校验和 page of Properties, sumwarden-shell.dll), adds a Start-menu shortcut and an
 ; entry in "Apps & features" (an uninstall key under HKCU). /S installs silently. The uninstaller
 ; removes every file, shortcut and key it made (sumwarden.exe --unregister first).
 ; 64-bit, as the programs are (a 32-bit installer would need the 32-bit side of Windows, which
@@ -36,6 +37,7 @@ Section "Sumwarden"
   SetOutPath "$INSTDIR"
   File "${SOURCE}\sumwarden.exe"
   File "${SOURCE}\sumwarden-cli.exe"
+  File "${SOURCE}\sumwarden-shell.dll"
   File "${SOURCE}\README.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   ExecWait '"$INSTDIR\sumwarden.exe" --register'
@@ -57,6 +59,8 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\Sumwarden.lnk"
   Delete "$INSTDIR\sumwarden.exe"
   Delete "$INSTDIR\sumwarden-cli.exe"
+  ; Explorer may still hold the 校验和 page's DLL: then it goes at the next start of Windows.
+  Delete /REBOOTOK "$INSTDIR\sumwarden-shell.dll"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"

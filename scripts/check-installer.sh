@@ -41,7 +41,7 @@ keys >"$dir/keys-before"
 
 echo "-- installer /S into a fresh prefix"
 w "$setup" /S || fail "the installer failed"
-for f in sumwarden.exe sumwarden-cli.exe README.txt uninstall.exe; do
+for f in sumwarden.exe sumwarden-cli.exe sumwarden-shell.dll README.txt uninstall.exe; do
   [ -f "$inst/$f" ] || fail "$inst_win\\$f is missing"
 done
 [ -f "$(winepath -u "$appdata\\Microsoft\\Windows\\Start Menu\\Programs\\Sumwarden.lnk")" ] ||
@@ -57,6 +57,11 @@ w reg query 'HKCU\Software\Classes\*\shell\Sumwarden.Check\command' /ve | grep -
   fail "no verb on every file"
 w reg query 'HKCU\Software\Classes\Directory\shell\Sumwarden.Check' /v MultiSelectModel | grep -q Player ||
   fail "no verb on folders"
+page_class='{60523895-E5E9-441A-BBED-F8B63E58F607}'
+w reg query "HKCU\\Software\\Classes\\CLSID\\$page_class\\InprocServer32" /ve |
+  grep -qiF "$inst_win\\sumwarden-shell.dll" || fail "the 校验和 page's class does not name the DLL"
+w reg query 'HKCU\Software\Classes\*\shellex\PropertySheetHandlers\Sumwarden' /ve |
+  grep -qF "$page_class" || fail "no 校验和 page in every file's Properties"
 w reg query 'HKCU\Software\Classes\.sha256\OpenWithProgids' /v Sumwarden.ChecksumList >/dev/null ||
   fail "the lists are not offered"
 w reg query "$uninstall_key" /v DisplayVersion | grep -qF "$version" || fail "no Apps & features entry"

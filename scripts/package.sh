@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the package for Windows users, build/dist/sumwarden-VERSION-win64.zip, and checks it.
 # The zip holds one folder sumwarden-VERSION/ with
-#   sumwarden.exe, sumwarden-cli.exe  cross-built in Release (build/package, warnings as errors),
+#   sumwarden.exe, sumwarden-cli.exe, sumwarden-shell.dll (the 校验和 page of Explorer's
+#                Properties)  cross-built in Release (build/package, warnings as errors),
 #                stripped;
 #   README.txt   docs/package-readme.txt with the version filled in, in UTF-8 with a byte-order
 #                mark and CR LF line ends, as Notepad on a Chinese Windows wants it;
-#   SHA256SUMS   of the two programs, written by sumwarden-cli.exe itself under Wine in the
+#   SHA256SUMS   of the two programs and the DLL, written by sumwarden-cli.exe itself under Wine in the
 #                package folder (so with CR LF line ends, as on Windows).
 # VERSION is the CMake project's version. The entries are in name order and all carry one time,
 # SOURCE_DATE_EPOCH when set, else the time of the last commit; the programs of the Release build
@@ -43,12 +44,13 @@ if [ -z "$build_dir" ]; then
   build_dir=$root/build/package
   cmake -S . -B "$build_dir" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DSW_WERROR=ON -DSW_BUILD_TESTS=OFF \
-    "-DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s -Wl,--no-insert-timestamp" >/dev/null
-  cmake --build "$build_dir" -j2 --target sumwarden sumwarden-cli
+    "-DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s -Wl,--no-insert-timestamp" \
+    "-DCMAKE_SHARED_LINKER_FLAGS_RELEASE=-s -Wl,--no-insert-timestamp" >/dev/null
+  cmake --build "$build_dir" -j2 --target sumwarden sumwarden-cli sumwarden-shell
 fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
 [ -n "$version" ] || { echo "no project version in $build_dir/CMakeCache.txt" >&2; exit 1; }
-for program in sumwarden.exe sumwarden-cli.exe; do
+for program in sumwarden.exe sumwarden-cli.exe sumwarden-shell.dll; do
   [ -f "$build_dir/bin/$program" ] || { echo "$build_dir/bin/$program is missing" >&2; exit 1; }
 done
 
@@ -70,13 +72,15 @@ wine_cli() {
 }
 
 echo "== package: $name"
-cp "$build_dir/bin/sumwarden.exe" "$build_dir/bin/sumwarden-cli.exe" "$folder/"
+cp "$build_dir/bin/sumwarden.exe" "$build_dir/bin/sumwarden-cli.exe" \
+  "$build_dir/bin/sumwarden-shell.dll" "$folder/"
 {
   printf '\xef\xbb\xbf'
   sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' docs/package-readme.txt
 } >"$folder/README.txt"
 echo "SHA256SUMS: written by sumwarden-cli.exe under Wine ($WINEPREFIX)"
-wine_cli "$folder" --format=sha256sum sumwarden.exe sumwarden-cli.exe >"$folder/SHA256SUMS"
+wine_cli "$folder" --format=sha256sum sumwarden.exe sumwarden-cli.exe sumwarden-shell.dll \
+  >"$folder/SHA256SUMS"
 
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || true)}
 epoch=${epoch:-0}
@@ -101,19 +105,21 @@ unzip -tq "$zip" >/dev/null || fail "the zip does not test clean"
 expected="$name/README.txt
 $name/SHA256SUMS
 $name/sumwarden-cli.exe
+$name/sumwarden-shell.dll
 $name/sumwarden.exe"
 [ "$(unzip -Z1 "$zip")" = "$expected" ] || fail "the zip holds: $(unzip -Z1 "$zip" | tr '\n' ' ')"
 unzip -q "$zip" -d "$unpacked"
 cd "$unpacked/$name" || fail "the zip has no folder $name"
-for program in sumwarden.exe sumwarden-cli.exe; do
+for program in sumwarden.exe sumwarden-cli.exe sumwarden-shell.dll; do
   cmp -s "$program" "$build_dir/bin/$program" || fail "$program differs from the built one"
 done
 
 # Plain names, each program once, and the Windows program's CR LF line ends.
-grep -qvE $'^[0-9a-f]{64}  (sumwarden|sumwarden-cli)\\.exe\r$' SHA256SUMS &&
+grep -qvE $'^[0-9a-f]{64}  (sumwarden\\.exe|sumwarden-cli\\.exe|sumwarden-shell\\.dll)\r$' SHA256SUMS &&
   fail "SHA256SUMS has an unexpected line: $(cat -A SHA256SUMS)"
-[ "$(sed 's/^.\{66\}//; s/\r$//' SHA256SUMS | sort | tr '\n' ' ')" = \
-  "sumwarden-cli.exe sumwarden.exe " ] || fail "SHA256SUMS does not list the two programs once"
+[ "$(sed 's/^.\{66\}//; s/\r$//' SHA256SUMS | LC_ALL=C sort | tr '\n' ' ')" = \
+  "sumwarden-cli.exe sumwarden-shell.dll sumwarden.exe " ] ||
+  fail "SHA256SUMS does not list the two programs and the DLL once"
 # coreutils' sha256sum takes a line's trailing CR as part of the line end.
 echo "-- sha256sum --check SHA256SUMS"
 sha256sum --check --strict SHA256SUMS || fail "sha256sum does not verify SHA256SUMS"

@@ -184,6 +184,22 @@ TEST_F(ShellRegistrationTest, RegisterWritesTheLayoutAndUnregisterTakesExactlyIt
     expected[verb + L"|Icon"] = icon;
     expected[verb + L"\\command|"] = command;
   }
+  // The 校验和 page: the class of the DLL beside the program, and a handler on files and folders.
+  const std::wstring pageClass = L"{60523895-E5E9-441A-BBED-F8B63E58F607}";
+  const std::wstring classKey = L"CLSID\\" + pageClass;
+  key(L"CLSID");
+  key(classKey);
+  key(classKey + L"\\InprocServer32");
+  expected[classKey + L"|"] = L"1:Sumwarden 校验和";
+  expected[classKey + L"\\InprocServer32|"] =
+      L"1:C:\\Users\\测试\\AppData\\Local\\Programs\\Sumwarden\\sumwarden-shell.dll";
+  expected[classKey + L"\\InprocServer32|ThreadingModel"] = L"1:Apartment";
+  for (const std::wstring kind : {L"*", L"Directory"}) {
+    key(kind + L"\\shellex");
+    key(kind + L"\\shellex\\PropertySheetHandlers");
+    key(kind + L"\\shellex\\PropertySheetHandlers\\Sumwarden");
+    expected[kind + L"\\shellex\\PropertySheetHandlers\\Sumwarden|"] = L"1:" + pageClass;
+  }
   EXPECT_EQ(after, expected);
   EXPECT_EQ(linkTarget(place.sendToFolder + L"\\Sumwarden.lnk"), program);
 

@@ -235,6 +235,21 @@ bool intactVerdict(SignatureVerdict v, bool nested = false) {
   return v == SignatureVerdict::kValid || v == SignatureVerdict::kUntrusted;
 }
 
+// Certificates are anyone's to make: a signer's name with line breaks and a terminal sequence
+// must not add a line to the report nor reach the terminal raw.
+TEST(SignatureLinesTest, NamesFromCertificatesCannotAddLines) {
+  SignatureFacts forged;
+  forged.verdict = SignatureVerdict::kInvalid;
+  forged.signer = "恶意\r\nMD5：00000000000000000000000000000000\x1b]0;title\x07";
+  forged.issuer = "发行者\x7f";
+  forged.algorithm = "SHA256";
+  const std::string utf8 = signatureLinesUtf8({forged});
+  EXPECT_EQ(utf8,
+            "数字签名：签名无效 （恶意\\x0D\\x0AMD5：00000000000000000000000000000000\\x1B]0;"
+            "title\\x07，颁发者：发行者\\x7F，SHA256）\r\n");
+  EXPECT_EQ(toUtf8(signatureLines({forged})), utf8);
+}
+
 TEST(SignedFileTest, MadeFixtures) {
   SKIP_UNLESS_MADE("made");
   const std::string signer = "测试签名者", issuer = "Sumwarden Test Root";

@@ -138,6 +138,11 @@ size_t lineBreaksIn(std::string_view report) {
   return lines;
 }
 
+bool valueHasDigits(std::span<const uint8_t> value, DigestAlgorithm algorithm,
+                    std::string_view digits) {
+  return !value.empty() && sameDigits(digestRow(algorithm).text(value), digits, algorithm);
+}
+
 std::optional<ReportMatch> findChecksumInRun(std::string_view report,
                                              std::span<const ReadEntry> entries, size_t reportLines,
                                              std::string_view digits) {

@@ -29,6 +29,11 @@ std::span<const size_t> checksumDigitCounts();
 // more than one line is no checksum. text: UTF-8 or the code page; only its ASCII is read.
 std::optional<std::string> pastedChecksum(std::string_view text);
 
+// True when value, a digest of algorithm, is the checksum whose digits pastedChecksum gave: the
+// same hex digits in either case, or for a value written as a number (CRC-32) the same number.
+bool valueHasDigits(std::span<const uint8_t> value, DigestAlgorithm algorithm,
+                    std::string_view digits);
+
 // A digest line of the report that holds a checksum.
 struct ReportMatch {
   size_t line = 0;  // its number, from 0, in a text whose lines end in "\r\n"
