@@ -4,6 +4,7 @@
 
 #include "engine/folders/folder_walk.h"
 #include "platform/file_info.h"
+#include "platform/signature.h"
 
 namespace sw {
 namespace {
@@ -77,6 +78,8 @@ void PageRun::run() {
     entries_ = std::move(entries);
   }
   HashResources resources;
+  DigestSet withSignatures = algorithms_;
+  withSignatures.addSignatures();
   for (size_t n = 0; n < files.size() && !stop_.stopped(); ++n) {
     currentCounted_.store(0);
     const FileProgress progress{.figure = &filePercent_,
@@ -84,12 +87,17 @@ void PageRun::run() {
                                 .chunkSize = kPageChunkSize,
                                 .counted = &currentCounted_};
     std::optional<FileHash> hash =
-        hashFile(files[n].second, algorithms_, stop_, progress, resources);
+        hashFile(files[n].second, withSignatures, stop_, progress, resources);
     if (!hash) break;
+    std::vector<SignatureFacts> signatures;
+    if (hash->readError == 0 && hash->authenticode) {
+      signatures =
+          judgeSignatures(*hash->authenticode, SignatureTrust{}, systemVerdict(files[n].second));
+    }
     doneBytes_.fetch_add(sizes[n]);
     currentCounted_.store(0);
     std::lock_guard<std::mutex> lock(mutex_);
-    results_.push_back(PageResult{files[n].first, std::move(*hash)});
+    results_.push_back(PageResult{files[n].first, std::move(*hash), std::move(signatures)});
   }
   finished_.store(true);
 }

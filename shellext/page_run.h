@@ -1,6 +1,6 @@
 // One hashing of the 校验和 page's files: the selection looked up (and its folders turned into
 // the files below them when the user asked for that), then each file hashed in turn with the
-// algorithms chosen.
+// algorithms chosen, and a program's signatures judged in the same reading.
 //
 // Threads: run() belongs to one worker thread; the page's window thread reads what it has done
 // (takeEntries, takeResults, the figures) at its timer and may stop it at any time. The run is
@@ -18,6 +18,7 @@
 #include "engine/hashing/digests.h"
 #include "engine/hashing/file_hash.h"
 #include "engine/hashing/stop_mark.h"
+#include "engine/signatures/signature_facts.h"
 #include "platform/named_path.h"
 
 namespace sw {
@@ -32,10 +33,12 @@ struct PageEntry {
   int64_t size = 0;
 };
 
-// A file hashed: its entry's number and what the pass found.
+// A file hashed: its entry's number, what the pass found, and for a PE image read whole the
+// facts of its signatures (none for any other file).
 struct PageResult {
   size_t entry = 0;
   FileHash hash;
+  std::vector<SignatureFacts> signatures;
 };
 
 class PageRun {

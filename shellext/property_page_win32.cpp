@@ -15,6 +15,7 @@
 #include "base/utf.h"
 #include "engine/lists/checksum_compare.h"
 #include "engine/lists/list_write.h"
+#include "engine/report/signature_lines.h"
 #include "platform/code_page.h"
 #include "platform/list_style.h"
 #include "platform/output_file.h"
@@ -98,8 +99,8 @@ std::wstring speedText(int64_t bytes, ULONGLONG milliseconds) {
   return text;
 }
 
-// One row of the list: a digest of an entry, or an entry without digests (a folder, a path that
-// names nothing).
+// One row of the list: a digest of an entry, an entry without digests (a folder, a path that
+// names nothing), or a line of a program's signature facts.
 struct Row {
   size_t entry = 0;
   std::optional<DigestAlgorithm> algorithm;
@@ -131,6 +132,7 @@ class ChecksumPage {
   void restart();
   void takeEntries(std::vector<PageEntry> entries);
   void takeResult(PageResult&& result);
+  void showSignatures(size_t entry);
   void showProgress(bool ended);
   void compare();
   void copyValues();
@@ -148,6 +150,7 @@ class ChecksumPage {
   bool shownDone_ = false;
   std::vector<PageEntry> entries_;
   std::vector<std::optional<FileHash>> hashes_;
+  std::vector<std::vector<SignatureFacts>> signatures_;  // by entry; empty: not a PE image
   std::vector<Row> rows_;
   int matchedRow_ = -1;
   std::optional<PendingSave> pendingSave_;
@@ -203,6 +206,7 @@ void ChecksumPage::restart() {
   SendMessageW(item(SW_PAGE_LIST), LVM_DELETEALLITEMS, 0, 0);
   entries_.clear();
   hashes_.clear();
+  signatures_.clear();
   rows_.clear();
   matchedRow_ = -1;
   shownDone_ = false;
@@ -220,6 +224,7 @@ void ChecksumPage::restart() {
 void ChecksumPage::takeEntries(std::vector<PageEntry> entries) {
   entries_ = std::move(entries);
   hashes_.assign(entries_.size(), std::nullopt);
+  signatures_.assign(entries_.size(), {});
   bool folders = false;
   const HWND list = item(SW_PAGE_LIST);
   for (size_t k = 0; k < entries_.size(); ++k) {
@@ -264,6 +269,41 @@ void ChecksumPage::takeResult(PageResult&& result) {
     const bool whole = hash.readError == 0 && !hash.value(algorithm).empty();
     setRowText(static_cast<int>(row), 2,
                whole ? wide(shownValue(algorithm, hash.value(algorithm))) : L"无法读取");
+  }
+  if (!result.signatures.empty()) {
+    signatures_[result.entry] = std::move(result.signatures);
+    showSignatures(result.entry);
+  }
+}
+
+// The report's signature lines of the entry, one row each ("数字签名", "签名时间"), after its
+// digest rows.
+void ChecksumPage::showSignatures(size_t entry) {
+  size_t at = 0;
+  for (size_t row = 0; row < rows_.size(); ++row) {
+    if (rows_[row].entry == entry) at = row + 1;
+  }
+  const std::wstring name = wide(entries_[entry].shownName);
+  const std::string lines = signatureLinesUtf8(signatures_[entry]);
+  constexpr std::string_view kColon = "：", kEnd = "\r\n";
+  for (size_t from = 0; from < lines.size();) {
+    const size_t end = std::min(lines.find(kEnd, from), lines.size());
+    const std::string_view line = std::string_view(lines).substr(from, end - from);
+    from = end + kEnd.size();
+    const size_t colon = line.find(kColon);
+    const std::string_view label = line.substr(0, colon);
+    const std::string_view facts =
+        colon == std::string_view::npos ? std::string_view() : line.substr(colon + kColon.size());
+    LVITEMW inserted = {};
+    inserted.mask = LVIF_TEXT;
+    inserted.iItem = static_cast<int>(at);
+    inserted.pszText = const_cast<wchar_t*>(name.c_str());
+    const int row = static_cast<int>(
+        SendMessageW(item(SW_PAGE_LIST), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&inserted)));
+    rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(at), Row{entry, std::nullopt});
+    setRowText(row, 1, wide(label));
+    setRowText(row, 2, wide(facts));
+    ++at;
   }
 }
 
@@ -387,6 +427,7 @@ void ChecksumPage::copyValues() {
       lines.append(whole ? shownValue(row.algorithm, hash.value(row.algorithm)) : "无法读取");
       lines.append("\r\n");
     }
+    lines.append(signatureLinesUtf8(signatures_[k]));
   }
   if (lines.empty()) {
     setStatus(L"还没有可复制的校验值");

@@ -29,6 +29,8 @@
 #include "platform/win32_handles.h"
 #include "shellext/page_ids.h"
 #include "shellext/property_page_win32.h"
+#include "tests/pe_fixture.h"
+#include "tests/run_command.h"
 #include "tests/test_support.h"
 
 namespace sw {
@@ -45,6 +47,10 @@ using CanUnloadNowFunction = HRESULT(WINAPI*)();
 std::wstring wide(std::string_view utf8) {
   const std::u16string units = utf8ToUtf16(utf8);
   return std::wstring(units.begin(), units.end());
+}
+
+std::string narrow(const std::wstring& text) {
+  return utf16ToUtf8(std::u16string(text.begin(), text.end()));
 }
 
 // An export of the DLL as the function it is (through void*, as GetProcAddress's type says
@@ -428,6 +434,38 @@ TEST_F(ShellPageTest, AFileThatCannotBeReadShowsNoValue) {
   EXPECT_TRUE(textOf(control(SW_PAGE_PROGRESS_TEXT)).starts_with(L"已完成：2个文件，1个无法读取"));
 }
 
+// A program gets its signature facts after its digests, as the report's lines; any other file
+// none. The signed one is made by the signature tests' fixture script (beside the test's
+// folder); WinVerifyTrust under Wine may call its test root's chain valid.
+TEST_F(ShellPageTest, AProgramShowsItsSignatureFacts) {
+  const std::string unsignedImage = [] {
+    const Bytes image = test::buildPe(test::VersionDesc{}).bytes;
+    return std::string(image.begin(), image.end());
+  }();
+  file(L"程序.exe", unsignedImage);
+  file(L"a.txt", "123456789");
+  std::string bin = test::siblingProgram("x");
+  bin = bin.substr(0, bin.rfind('\\'));
+  const std::wstring signedFixture =
+      wide(bin.substr(0, bin.rfind('\\') + 1) + "signatures\\sha256.exe");
+  const bool haveSigned =
+      CopyFileW(signedFixture.c_str(), (folder + L"\\signed.exe").c_str(), FALSE) != FALSE;
+  std::vector<std::wstring> names = {L"程序.exe", L"a.txt"};
+  if (haveSigned) names.push_back(L"signed.exe");
+  ASSERT_NO_FATAL_FAILURE(openSheet(names));
+  waitUntilFinished();
+  EXPECT_EQ((rows()[{L"程序.exe", L"数字签名"}]), L"无签名");
+  EXPECT_EQ(rowOf(L"a.txt", L"数字签名"), -1);
+  // After the file's digest rows.
+  EXPECT_EQ(rowOf(L"程序.exe", L"数字签名"), rowOf(L"程序.exe", L"SHA256") + 1);
+  if (!haveSigned) GTEST_SKIP() << "no signed fixture at " << narrow(signedFixture);
+  const std::wstring facts = rows()[{L"signed.exe", L"数字签名"}];
+  EXPECT_TRUE(facts == L"有效 （测试签名者，颁发者：Sumwarden Test Root，SHA256）" ||
+              facts == L"不受信任 （测试签名者，颁发者：Sumwarden Test Root，SHA256）")
+      << narrow(facts);
+  EXPECT_NE(rowOf(L"signed.exe", L"签名时间"), -1);
+}
+
 // The algorithms are the user's choice, remembered under HKCU and read by the next page.
 TEST_F(ShellPageTest, TheChoiceOfAlgorithmsIsRememberedForTheUser) {
   const DigestSet choice{DigestAlgorithm::kSha512, DigestAlgorithm::kBlake3,
@@ -499,34 +537,41 @@ TEST(ShellDllRegistration, Regsvr32WritesAndRemovesTheClassAndTheHandler) {
     }
     return data;
   };
-  auto regsvr32 = [&](const std::wstring& options) {
+  // regsvr32's exit code; a text that says why when it could not be had.
+  auto regsvr32 = [&](const std::wstring& options) -> std::string {
     std::wstring command = L"regsvr32.exe " + options + L" \"" + dll + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info)) {
-      return DWORD{9999};
+    // Under a loaded Wine a start can fail now and then (the system's error is shown); once more.
+    bool started = false;
+    for (int attempt = 0; attempt < 2 && !started; ++attempt) {
+      started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &info) != FALSE;
+      if (!started) Sleep(200);
     }
+    if (!started) return "not started, error " + std::to_string(GetLastError());
     const KernelObject thread(info.hThread), process(info.hProcess);
-    DWORD code = 9999;
-    if (WaitForSingleObject(info.hProcess, 60000) == WAIT_OBJECT_0) {
-      GetExitCodeProcess(info.hProcess, &code);
+    const DWORD waited = WaitForSingleObject(info.hProcess, 60000);
+    DWORD code = 0;
+    if (waited != WAIT_OBJECT_0) return "wait " + std::to_string(waited);
+    if (!GetExitCodeProcess(info.hProcess, &code)) {
+      return "no exit code, error " + std::to_string(GetLastError());
     }
-    return code;
+    return std::to_string(code);
   };
   const std::wstring handlers[] = {
       classes + L"*\\shellex\\PropertySheetHandlers\\Sumwarden",
       classes + L"Directory\\shellex\\PropertySheetHandlers\\Sumwarden"};
 
-  ASSERT_EQ(regsvr32(L"/s"), 0u);
+  ASSERT_EQ(regsvr32(L"/s"), "0");
   EXPECT_EQ(CompareStringOrdinal(value(classKey + L"\\InprocServer32", L"").c_str(), -1,
                                  dll.c_str(), -1, TRUE),
             CSTR_EQUAL);
   EXPECT_EQ(value(classKey + L"\\InprocServer32", L"ThreadingModel"), L"Apartment");
   for (const std::wstring& handler : handlers) EXPECT_EQ(value(handler, L""), kPageClassText);
 
-  ASSERT_EQ(regsvr32(L"/u /s"), 0u);
+  ASSERT_EQ(regsvr32(L"/u /s"), "0");
   HKEY opened = nullptr;
   EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, classKey.c_str(), 0, KEY_READ, &opened),
             ERROR_FILE_NOT_FOUND);
