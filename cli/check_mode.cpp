@@ -12,6 +12,7 @@
 
 #include "cli/console.h"
 #include "cli/console_progress.h"
+#include "engine/lists/list_audit.h"
 #include "engine/lists/list_check.h"
 #include "engine/report/file_facts.h"
 #include "engine/report/report_text.h"
@@ -31,6 +32,7 @@ struct CheckArguments {
   bool strict = false;         // such lines make the status 1
   bool ignoreMissing = false;  // entries whose file is missing are passed over
   bool here = false;           // relative names from the current folder for every list
+  bool unlisted = false;       // the files below a list's folder that it does not name, too
   std::vector<Text> lists;
 };
 
@@ -48,7 +50,7 @@ const char* parseArguments(const std::vector<NamedPath>& given, CheckArguments* 
       {"--quiet", &CheckArguments::quiet},   {"--status", &CheckArguments::status},
       {"--warn", &CheckArguments::warn},     {"-w", &CheckArguments::warn},
       {"--strict", &CheckArguments::strict}, {"--ignore-missing", &CheckArguments::ignoreMissing},
-      {"--here", &CheckArguments::here}};
+      {"--here", &CheckArguments::here},     {"--unlisted", &CheckArguments::unlisted}};
   bool optionsEnded = false;
   for (const NamedPath& a : given) {
     const std::string_view arg = a.utf8;
@@ -99,11 +101,12 @@ class ConsoleSink : public CheckSink {
   void setProgress(ConsoleProgress* progress) { progress_ = progress; }
 
   void entryChecked(size_t, const ChecksumEntry&, const WrittenName& name,
-                    CheckResult result) override {
+                    const EntryResult& checked) override {
     ++checked_;
+    const CheckResult result = checked.result;
     if (args_.ignoreMissing && result == CheckResult::kMissing) return;
     if (args_.status || (args_.quiet && result == CheckResult::kMatch)) return;
-    line_ = checkLine(name.inCodePage(), result);
+    line_ = checkLine(name.inCodePage(), result, checked.reason);
     line_ += textLineEnd();
     write(line_);
   }
@@ -275,7 +278,25 @@ struct ListsOutcome {
   bool listFailed = false;
   bool otherLines = false;    // some line of a list was no checksum line
   bool noneVerified = false;  // --ignore-missing: a list none of whose files was there
+  size_t unlisted = 0;        // --unlisted: files below a list's folder that it does not name
+  bool auditFailed = false;   // --unlisted: a folder below a list's could not be listed
 };
+
+// --unlisted: the files below the list's folder that it does not name, after its results.
+void auditFolder(const Text& list, const ListedPaths& listed, const CheckArguments& args,
+                 ConsoleSink& sink, ListsOutcome* outcome) {
+  const bool stream = list == kStdinName || namesAPipe(list);
+  const Unlisted found = unlistedFiles(listed, stream ? Text() : list);
+  for (const Text& name : found.names) {
+    if (!args.status) sink.write(unlistedLine(name) + textLineEnd());
+  }
+  outcome->unlisted += found.names.size();
+  sink.flush();
+  for (const FolderProblem& problem : found.problems) {
+    listMessage(sink, problem.folder.path, systemErrorText(problem.error));
+    outcome->auditFailed = true;
+  }
+}
 
 // Checks one list, adding its results to counts. Messages about the list follow its lines on
 // the console.
@@ -288,9 +309,16 @@ void checkOneList(const Text& list, const CheckArguments& args, SequenceHasher& 
     outcome->listFailed = true;
     return;
   }
-  const ListCheck check = checkList(pathForNames(list, args), open.source(), hasher, sink, stop);
+  ListedPaths listed(pathForNames(list, args));
+  ListingSink listing(sink, listed);
+  CheckSink& results = args.unlisted ? static_cast<CheckSink&>(listing) : sink;
+  const ListCheck check = checkList(listed.namesPath(), open.source(), hasher, results, stop);
   sink.flush();
   if (sink.writeError() != 0) return;
+  if (args.unlisted && !check.stopped) {
+    auditFolder(list, listed, args, sink, outcome);
+    if (sink.writeError() != 0) return;
+  }
   for (size_t i = 0; i < kCheckResultCount; ++i) counts->byResult[i] += check.counts.byResult[i];
   // A list that could not be read to its end: its entries before count, and the reason is said.
   if (check.readError != 0) {
@@ -369,12 +397,15 @@ int runCheckMode(const std::vector<NamedPath>& given, const char* usage) {
     return 3;
   }
   if (counts.total() > 0 && !args.status) {
-    std::fprintf(stderr, "%s\n", checkSummary(counts).c_str());
+    Text summary = checkSummary(counts);
+    if (args.unlisted) summary += unlistedSummary(outcome.unlisted);
+    std::fprintf(stderr, "%s\n", summary.c_str());
   }
   if (outcome.listFailed) return 2;
   const size_t missing = args.ignoreMissing ? counts[CheckResult::kMissing] : 0;
   const bool allMatched = counts[CheckResult::kMatch] + missing == counts.total();
-  const bool failed = !allMatched || outcome.noneVerified || (args.strict && outcome.otherLines);
+  const bool strictFailure = outcome.otherLines || outcome.unlisted > 0 || outcome.auditFailed;
+  const bool failed = !allMatched || outcome.noneVerified || (args.strict && strictFailure);
   return failed ? 1 : 0;
 }
 

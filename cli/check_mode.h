@@ -1,7 +1,9 @@
 // sumwarden-cli -c|--check [--quiet] [--] LIST...: verifies checksum lists instead of writing the
 // report. Each entry gets one line on stdout, in list order and in the code page: the name as
-// the list writes it, "：" and its result ("一致", "不一致", "文件不存在", "无法读取"); --quiet
-// leaves out the lines of entries that match. One summary line over all lists follows on stderr.
+// the list writes it, "：" and its result ("一致", "不一致", "文件不存在", "无法读取" and its
+// reason in brackets); --quiet leaves out the lines of entries that match. --unlisted adds, after
+// a list's lines, "NAME：未列出" for each file below its folder that it does not name. One
+// summary line over all lists follows on stderr.
 #pragma once
 
 #include <vector>

@@ -70,6 +70,7 @@ sw_layer(sw_engine engine
   engine/hashing/xxh3_digest.cpp
   engine/lists/checksum_compare.cpp
   engine/lists/checksum_list.cpp
+  engine/lists/list_audit.cpp
   engine/lists/list_check.cpp
   engine/lists/list_of_run.cpp
   engine/lists/list_write.cpp

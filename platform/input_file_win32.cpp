@@ -26,7 +26,18 @@ SysError InputFile::openFile(const NamedPath& path) {
                         : CreateFileA(path.path.c_str(), GENERIC_READ, share, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   FileHandle file(reinterpret_cast<intptr_t>(h));
-  if (!file) return GetLastError();
+  if (!file) {
+    const DWORD error = GetLastError();
+    // A folder does not open as a file: the system says only that access is denied.
+    if (error == ERROR_ACCESS_DENIED) {
+      const DWORD attributes =
+          wide ? GetFileAttributesW(wide->c_str()) : GetFileAttributesA(path.path.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return kFolderNotReadError;
+      }
+    }
+    return error;
+  }
   // A device name such as CON or COM1 opens too, but has no end to read to.
   if (GetFileType(h) != FILE_TYPE_DISK) return ERROR_INVALID_FUNCTION;
   handle_ = std::move(file);

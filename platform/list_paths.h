@@ -1,9 +1,14 @@
-// Where the names in a checksum list lead: the path that opens the file a list names, and which
-// failures to open mean that no such file exists. Safe from any thread.
+// Where the names in a checksum list lead: the path that opens the file a list names, what a
+// failure to open or read it says about the file, and the form in which two paths compare equal
+// when a folder is matched with a list. Safe from any thread.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "base/sys_error.h"
 #include "base/text.h"
+#include "platform/named_path.h"
 
 namespace sw {
 
@@ -20,8 +25,30 @@ Text pathFromListName(const Text& listPath, const Text& name, bool utf8Name);
 // one has no folder of its own.
 bool namesAPipe(const Text& path);
 
+// The form in which two paths of files compare equal when the files below a list's folder are
+// matched with the names the list holds: made absolute, with ".", ".." and doubled separators
+// taken out; on Windows from the long, wide form, "/" as "\", and without regard to case, as the
+// file system compares names; on POSIX the bytes, case and all. Lexical only: two paths that meet
+// through a link do not compare equal.
+std::string pathKey(const NamedPath& path);
+// The key of the file that a list's name leads to, as pathFromListName finds it.
+std::string listedPathKey(const Text& listPath, const Text& name, bool utf8Name);
+
+// What the error of an open or a read of a file says about the file. The engine gives each kind
+// its words (engine/lists/list_check.h); kOther is said in the system's words.
+enum class FileErrorKind : uint8_t {
+  kOther,       // a read error of the device, a lock, ...
+  kMissing,     // no file has the path (a symbolic link that leads nowhere, or round in a loop)
+  kFolder,      // the path names a folder
+  kDenied,      // the file's permissions refuse it
+  kNotRegular,  // a device, a pipe, a socket: nothing with an end to read to
+};
+FileErrorKind fileErrorKind(SysError error);
+
 // True when opening a file failed because no file has the path (as against one that exists but
 // cannot be opened).
-bool isMissingFileError(SysError error);
+inline bool isMissingFileError(SysError error) {
+  return fileErrorKind(error) == FileErrorKind::kMissing;
+}
 
 }  // namespace sw

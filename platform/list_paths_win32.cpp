@@ -21,16 +21,37 @@ std::wstring folderOf(const std::wstring& path) {
   return at == std::wstring::npos ? std::wstring() : path.substr(0, at + 1);
 }
 
-}  // namespace
-
+// The path a list's name leads to, in the wide form: joined to the list's folder when relative.
 // The joining is done on the wide form: there no second byte of a double-byte character passes
 // for a "\", and a UTF-8 name keeps every character until ansiPathFor finds the ANSI text that
 // opens the file.
-Text pathFromListName(const Text& listPath, const Text& name, bool utf8Name) {
+std::wstring widePathFromListName(const Text& listPath, const Text& name, bool utf8Name) {
   std::wstring wide = utf8Name ? wideOf(name) : wideFromAnsi(name);
   std::replace(wide.begin(), wide.end(), L'/', L'\\');
   if (!isAbsolute(wide)) wide = folderOf(wideFromAnsi(listPath)) + wide;
-  return ansiPathFor(wide);
+  return wide;
+}
+
+// The full path takes out ".", ".." and doubled separators; the long form stands for a short
+// name; the upper case for any case, as NTFS compares names.
+std::string keyOf(const std::wstring& path) {
+  std::wstring key = longPathOf(fullPathOf(path));
+  if (!key.empty()) CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+  return utf16ToUtf8(std::u16string(key.begin(), key.end()));
+}
+
+}  // namespace
+
+Text pathFromListName(const Text& listPath, const Text& name, bool utf8Name) {
+  return ansiPathFor(widePathFromListName(listPath, name, utf8Name));
+}
+
+std::string pathKey(const NamedPath& path) {
+  return keyOf(widePathOf(path));
+}
+
+std::string listedPathKey(const Text& listPath, const Text& name, bool utf8Name) {
+  return keyOf(widePathFromListName(listPath, name, utf8Name));
 }
 
 // Told by the name alone: opening a named pipe to ask would take the connection that reading
@@ -41,10 +62,23 @@ bool namesAPipe(const Text& path) {
          CompareStringOrdinal(wide.c_str(), 9, L"\\\\.\\pipe\\", 9, TRUE) == CSTR_EQUAL;
 }
 
-// ERROR_INVALID_NAME: a name no file can have, such as one holding "?" or "*".
-bool isMissingFileError(SysError error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-         error == ERROR_INVALID_NAME;
+// ERROR_INVALID_NAME: a name no file can have, such as one holding "?" or "*". A folder and a
+// device are told by the codes the opening of files gives them (platform/input_file.h).
+FileErrorKind fileErrorKind(SysError error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return FileErrorKind::kMissing;
+    case kFolderNotReadError:
+      return FileErrorKind::kFolder;
+    case ERROR_ACCESS_DENIED:
+      return FileErrorKind::kDenied;
+    case ERROR_INVALID_FUNCTION:
+      return FileErrorKind::kNotRegular;
+    default:
+      return FileErrorKind::kOther;
+  }
 }
 
 }  // namespace sw

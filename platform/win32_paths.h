@@ -11,6 +11,10 @@
 
 namespace sw {
 
+// The error of opening a folder as a file (ERROR_DIRECTORY_NOT_SUPPORTED, which mingw-w64's
+// headers lack); the system itself gives only ERROR_ACCESS_DENIED.
+inline constexpr unsigned long kFolderNotReadError = 336;
+
 // An ANSI text in the wide form the wide calls take.
 std::wstring wideFromAnsi(const Text& text);
 

@@ -12,6 +12,7 @@
 #include "base/utf.h"
 #include "engine/hashing/digests.h"
 #include "platform/code_page.h"
+#include "platform/output_file.h"
 #include "platform/paths.h"
 #include "tests/run_command.h"
 #include "tests/test_support.h"
@@ -22,8 +23,13 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace sw {
@@ -515,6 +521,78 @@ TEST_F(CliCheckTest, ResultsThatCannotBeWrittenEndWithStatus3) {
 }
 #endif
 
+// --unlisted: after a list's lines, the files below its folder that it does not name, in name
+// order, a subfolder's at its place; names the list writes relative, with "./" or absolute count
+// as named, and the list itself is never among them. The summary counts them only with the
+// option, and the status follows --strict.
+TEST_F(CliCheckTest, UnlistedFilesBelowTheListsFolder) {
+  const Text sep = pathSeparator();
+  ASSERT_TRUE(test::makeFolder(data + sep + "sub"));
+  ASSERT_TRUE(test::makeFolder(data + sep + "sub" + sep + "deeper"));
+  const Text absolute = put("e.txt", "abc");
+  for (const char* name : {"a.txt", "sub/b.txt", "sub/c.txt", "sub/deeper/d.txt"}) {
+    Text path = name;
+    std::replace(path.begin(), path.end(), '/', sep[0]);
+    put(path, "abc");
+  }
+  const Text list = listAt("list.md5", md5("abc") + "  a.txt\n" + md5("abc") + "  ./sub/b.txt\n" +
+                                           md5("abc") + "  " + absolute + "\n");
+  const std::vector<Line> matched = {
+      {"a.txt", "一致"}, {"./sub/b.txt", "一致"}, {absolute, "一致"}};
+  const Text subFolder = Text("sub") + sep;
+  const std::vector<Line> unlisted = {{subFolder + "c.txt", "未列出"},
+                                      {subFolder + "deeper" + sep + "d.txt", "未列出"}};
+  std::vector<Line> all = matched;
+  all.insert(all.end(), unlisted.begin(), unlisted.end());
+  const Text summary = u("一致3个，不一致0个，文件不存在0个，无法读取0个");
+  const Text withUnlisted = summary + u("，未列出2个");
+  const struct {
+    std::vector<std::string> options;
+    int status;
+    Text out;
+    Text err;
+  } cases[] = {
+      {{}, 0, outputOf(matched), summary + kLineEnd},
+      {{"--unlisted"}, 0, outputOf(all), withUnlisted + kLineEnd},
+      {{"--unlisted", "--strict"}, 1, outputOf(all), withUnlisted + kLineEnd},
+      {{"--unlisted", "--quiet"}, 0, outputOf(unlisted), withUnlisted + kLineEnd},
+      {{"--unlisted", "--status", "--strict"}, 1, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    std::vector<std::string> args = c.options;
+    args.push_back(list);
+    const auto r = check(args);
+    EXPECT_EQ(r.exitCode, c.status) << err();
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(err(), c.err);
+  }
+
+  // Every file named: nothing unlisted, also with --strict.
+  const Text whole =
+      listAt("list.md5", md5("abc") + "  a.txt\n" + md5("abc") + "  e.txt\n" + md5("abc") +
+                             "  sub/b.txt\n" + md5("abc") + "  sub/c.txt\n" + md5("abc") +
+                             "  sub/./deeper/d.txt\n");
+  const auto r = check({"--unlisted", "--strict", "--quiet", whole});
+  EXPECT_EQ(r.exitCode, 0) << err();
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(err(), u("一致5个，不一致0个，文件不存在0个，无法读取0个，未列出0个") + kLineEnd);
+}
+
+// A name matches a file as the system finds it: on Windows in any case, on POSIX in its own.
+TEST_F(CliCheckTest, UnlistedNamesCompareAsTheSystemFindsFiles) {
+  put("Upper.txt", "abc");
+  const Text list = listAt("list.md5", md5("abc") + "  UPPER.TXT\n");
+  const auto r = check({"--unlisted", list});
+#ifdef _WIN32
+  EXPECT_EQ(r.exitCode, 0) << err();
+  EXPECT_EQ(r.out, outputOf({{"UPPER.TXT", "一致"}}));
+#else
+  EXPECT_EQ(r.exitCode, 1) << err();
+  EXPECT_EQ(r.out, outputOf({{"UPPER.TXT", "文件不存在"}, {"Upper.txt", "未列出"}}));
+#endif
+}
+
 #ifndef _WIN32
 // The habits of md5sum -c: the same lists over the same files give the same exit status and as
 // many result lines, with each of coreutils' options; a list from standard input or a pipe
@@ -641,6 +719,76 @@ TEST_F(CliCheckTest, AListFromChineseWindowsIsReadAsGb18030) {
                                   {{"LC_ALL", "C.UTF-8"}}, errFile());
   EXPECT_EQ(r.exitCode, 0) << err();
   EXPECT_EQ(r.out, outputOf({{"\xE8\xA1\xA8\xE6\xA0\xBC.txt", "一致"}}));
+}
+
+// Every entry that cannot be read says why, on real files of each kind: a folder, a FIFO, a
+// socket, a character device, a file that the permissions refuse, and a read that the system
+// fails (a process's own /proc/self/mem fails with EIO at its unmapped first page). Symbolic
+// links that lead round in a loop name no file, as the report says of them.
+TEST_F(CliCheckTest, EveryUnreadableEntrySaysWhy) {
+  put("a.txt", "abc");
+  ASSERT_TRUE(test::makeFolder(data + "/folder"));
+  ASSERT_EQ(mkfifo((data + "/fifo").c_str(), 0600), 0);
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listening, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const Text socketPath = data + "/sock";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(symlink("loop2", (data + "/loop1").c_str()), 0);
+  ASSERT_EQ(symlink("loop1", (data + "/loop2").c_str()), 0);
+
+  std::vector<std::pair<std::string, Line>> rows = {
+      {"a.txt", {"a.txt", "一致"}},
+      {"folder", {"folder", "无法读取（是文件夹）"}},
+      {"fifo", {"fifo", "无法读取（不是普通文件）"}},
+      {"sock", {"sock", "无法读取（不是普通文件）"}},
+      {"/dev/null", {"/dev/null", "无法读取（不是普通文件）"}},
+      {"loop1", {"loop1", "文件不存在"}},
+  };
+  // Appended: GCC 12 at -O3 warns of an overlapping copy in "x" + s that cannot happen.
+  std::string ioError = "无法读取（";
+  ioError += toUtf8(systemErrorText(EIO));
+  ioError += "）";
+  rows.push_back({"/proc/self/mem", {"/proc/self/mem", ioError.c_str()}});
+  // Permissions refuse a file to everyone but root; root is refused the files of /proc/sys
+  // that their mode makes write-only.
+  const char* refused = nullptr;
+  if (geteuid() != 0) {
+    put("refused.txt", "abc");
+    ASSERT_EQ(chmod((data + "/refused.txt").c_str(), 0), 0);
+    refused = "refused.txt";
+  } else if (const int fd = open("/proc/sys/vm/compact_memory", O_RDONLY); fd < 0) {
+    if (errno == EACCES) refused = "/proc/sys/vm/compact_memory";
+  } else {
+    close(fd);
+  }
+  if (refused != nullptr) {
+    rows.push_back({refused, {refused, "无法读取（拒绝访问）"}});
+  } else {
+    std::printf("[   NOTE   ] no file here refuses root: the row of a refused file is left out\n");
+  }
+
+  std::string listed;
+  std::vector<Line> want;
+  for (const auto& [name, line] : rows) {
+    listed += md5("abc") + "  " + name + "\n";
+    want.push_back(line);
+  }
+  const auto r = check({listAt("list.md5", listed)});
+  close(listening);
+  EXPECT_EQ(r.exitCode, 1) << err();
+  EXPECT_EQ(r.out, outputOf(want));
+  const size_t unreadable = rows.size() - 2;
+  EXPECT_EQ(err(), u("一致1个，不一致0个，文件不存在1个，无法读取") + std::to_string(unreadable) +
+                       u("个") + kLineEnd);
+
+  // The report says the same of the loop.
+  const auto report = test::runCommand(test::siblingProgram("sumwarden-cli"),
+                                       {"--no-version", data + "/loop1"}, {}, errFile());
+  EXPECT_NE(report.out.find(u("文件尺寸：文件不存在")), std::string::npos) << report.out;
 }
 
 // --warn names each line that is no checksum line, by its number.

@@ -11,6 +11,7 @@
 
 #include "platform/code_page.h"
 #include "platform/list_paths.h"
+#include "platform/output_file.h"
 #include "platform/paths.h"
 #include "tests/faulty_files.h"
 #include "tests/test_support.h"
@@ -32,13 +33,21 @@ void PrintTo(const Seen& s, std::ostream* os) {
 class RecordingSink : public CheckSink {
  public:
   void entryChecked(size_t index, const ChecksumEntry&, const WrittenName& name,
-                    CheckResult result) override {
-    seen.push_back({index, name.inCodePage(), result});
+                    const EntryResult& result) override {
+    seen.push_back({index, name.inCodePage(), result.result});
+    lines.push_back(checkLine(name.inCodePage(), result.result, result.reason));
+    computed.push_back(result.computed);
     if (onEntry) onEntry();
   }
   std::vector<Seen> seen;
+  std::vector<Text> lines;  // as the console prints them
+  std::vector<Bytes> computed;
   std::function<void()> onEntry;
 };
+
+Text u(std::string_view utf8) {
+  return fromUtf8(utf8);
+}
 
 Bytes bytesOf(std::string_view s) {
   return Bytes(s.begin(), s.end());
@@ -164,6 +173,71 @@ TEST_F(ListCheckTest, AFileResizedWhileCheckedIsUnreadable) {
   checkList(listPath, bytesOf(list), hasher, sink, StopMark());
   EXPECT_TRUE(resizing.resized);
   EXPECT_EQ(sink.seen, (std::vector<Seen>{{0, "growing.bin", R::kUnreadable}}));
+  EXPECT_EQ(sink.lines, std::vector<Text>{u("growing.bin：无法读取（读取时文件大小改变）")});
+}
+
+// Open refusals and read errors as the system gives them, made by the fault seam.
+#ifdef _WIN32
+constexpr SysError kDeniedError = 5;   // ERROR_ACCESS_DENIED
+constexpr SysError kDeviceError = 23;  // ERROR_CRC
+const char* const kDevice = "NUL";
+#else
+constexpr SysError kDeniedError = 13;  // EACCES
+constexpr SysError kDeviceError = 5;   // EIO
+const char* const kDevice = "/dev/null";
+#endif
+
+class FaultOf : public FileFaultHook {
+ public:
+  FaultOf(Text refusedPath, Text failingPath)
+      : refused(std::move(refusedPath)), failing(std::move(failingPath)) {
+    installFileFaultHook(this);
+  }
+  ~FaultOf() override { installFileFaultHook(nullptr); }
+  SysError openFault(const Text& path) override { return path == refused ? kDeniedError : 0; }
+  SysError readFault(const Text& path, uint64_t position) override {
+    return path == failing && position > 0 ? kDeviceError : 0;
+  }
+  const Text refused, failing;
+};
+
+// Every entry that cannot be read says why, after its result's word, in brackets; the other
+// results say nothing more. A line's result still follows the name's "：" as it did.
+TEST_F(ListCheckTest, EachUnreadableEntrySaysWhy) {
+  put("big.bin", test::patternBytes(3 << 20, 3));
+  const std::string md5 = test::digestText(DigestAlgorithm::kMd5, "abc");
+  const std::string list = md5 + "  a.txt\n" + md5 + "  changed.txt\n" + md5 + "  missing.txt\n" +
+                           md5 + "  folder\n" + md5 + "  refused.txt\n" + md5 + "  big.bin\n" +
+                           md5 + "  " + kDevice + "\n";
+  FaultOf faults(pathFromListName(listPath, "refused.txt", true),
+                 pathFromListName(listPath, "big.bin", true));
+  RecordingSink sink;
+  SequenceHasher hasher(1);
+  checkList(listPath, bytesOf(list), hasher, sink, StopMark());
+  const std::vector<Text> want = {
+      u("a.txt：一致"),
+      u("changed.txt：不一致"),
+      u("missing.txt：文件不存在"),
+      u("folder：无法读取（是文件夹）"),
+      u("refused.txt：无法读取（拒绝访问）"),
+      u("big.bin：无法读取（") + systemErrorText(kDeviceError) + u("）"),
+      Text(kDevice) + u("：无法读取（不是普通文件）"),
+  };
+  EXPECT_EQ(sink.lines, want);
+  EXPECT_FALSE(systemErrorText(kDeviceError).empty());
+  // A mismatch carries the file's own value, to be shown beside the one listed; nothing else does.
+  ASSERT_EQ(sink.computed.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(digestRow(DigestAlgorithm::kMd5).text(sink.computed[i]),
+              i == 1 ? test::digestText(DigestAlgorithm::kMd5, "abd") : Text())
+        << i;
+  }
+
+  // The program's own failures, and a system message that would break the line, kept on it.
+  EXPECT_EQ(checkLine("x", R::kUnreadable, kDigestFailedError), u("x：无法读取（校验值计算失败）"));
+  EXPECT_EQ(checkLine("x", R::kUnreadable, kSizeChangedError),
+            u("x：无法读取（读取时文件大小改变）"));
+  EXPECT_EQ(failureReason(kDeviceError).find_first_of("\r\n"), Text::npos);
 }
 
 TEST_F(ListCheckTest, AListThatCannotBeReadGivesTheReason) {

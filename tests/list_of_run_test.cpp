@@ -23,8 +23,9 @@ using test::FakeWindow;
 
 class CountingSink : public CheckSink {
  public:
-  void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult result) override {
-    ++counts[result];
+  void entryChecked(size_t, const ChecksumEntry&, const WrittenName&,
+                    const EntryResult& result) override {
+    ++counts[result.result];
   }
   CheckCounts counts;
 };

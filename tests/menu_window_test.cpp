@@ -99,8 +99,9 @@ class MenuTest : public WindowTest {
     EXPECT_EQ(list.open(path), 0u);
     SequenceHasher hasher(1);  // one file after the other
     struct Counting : CheckSink {
-      void entryChecked(size_t, const ChecksumEntry&, const WrittenName&, CheckResult r) override {
-        ++counts[r];
+      void entryChecked(size_t, const ChecksumEntry&, const WrittenName&,
+                        const EntryResult& r) override {
+        ++counts[r.result];
       }
       CheckCounts counts;
     } sink;

@@ -15,6 +15,9 @@
 #include "base/utf.h"
 #include "engine/hashing/digests.h"
 #include "intake/command_line_win32.h"
+#include "platform/code_page.h"
+#include "platform/input_file.h"
+#include "platform/output_file.h"
 #include "platform/win32_paths.h"
 #include "tests/run_command.h"
 #include "tests/test_support.h"
@@ -51,6 +54,17 @@ std::vector<Row> rowsOf(const VerifyWindow& w) {
     }
   }
   return rows;
+}
+
+// One cell of a row as the list view shows it.
+std::wstring cellOf(const VerifyWindow& w, size_t row, int column) {
+  wchar_t cell[260] = {};
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = cell;
+  item.cchTextMax = 260;
+  SendMessageW(w.control(kResultList), LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+  return cell;
 }
 
 // What the clipboard holds as text and as Unicode text, each up to its terminating zero.
@@ -239,7 +253,7 @@ TEST_F(VerifyWindowTest, TheCopiedLinesAreTheConsolesForTheSameList) {
   } kCases[] = {
       {"md5sum style, UTF-8 with its mark", "list.md5",
        "\xEF\xBB\xBF" + md5 + "  " + zhongwen + "\n" + md5 + " *sub/x.txt\n" + md5 +
-           "  sub\\x.txt\n" + md5 + "  gone.txt\n" + md5 + "  sub\n"},
+           "  sub\\x.txt\n" + md5 + "  gone.txt\n" + md5 + "  sub\n" + md5 + "  NUL\n"},
       {"BSD tags, UTF-16 LE", "SHA1SUMS", utf16},
       {"the code page, with lines that are no checksum lines", "GBK.md5",
        md5 + "  " + gbkName + "\r\nnot a line\r\n" + md5 + "  sub\\x.txt\r\n"},
@@ -303,6 +317,140 @@ TEST_F(VerifyWindowTest, NamesOutsideTheCodePageStayWhole) {
   const Copied c = copied();
   EXPECT_EQ(c.unicode, unicodeLines);
   EXPECT_EQ(c.text, ansiLines);
+}
+
+// Each entry that cannot be read says why, in its row's 原因 and in the copied lines, in the
+// console's words: a folder, a device, a file whose opening is refused and one whose reading
+// fails (these two made by the fault seam, as the system fails them).
+TEST_F(VerifyWindowTest, UnreadableRowsSayWhy) {
+  constexpr SysError kDenied = ERROR_ACCESS_DENIED, kReadFails = ERROR_CRC;
+  struct Faults : FileFaultHook {
+    Faults() { installFileFaultHook(this); }
+    ~Faults() override { installFileFaultHook(nullptr); }
+    Text refused, failing;
+    SysError openFault(const Text& path) override { return path == refused ? kDenied : 0; }
+    SysError readFault(const Text& path, uint64_t position) override {
+      return path == failing && position > 0 ? kReadFails : 0;
+    }
+  } faults;
+  dir.write("a.txt", "abc");
+  dir.folder("folder");
+  faults.refused = dir.write("refused.txt", "abc");
+  faults.failing = dir.write("failing.bin", std::string(3u << 20, 'f'));
+  const std::string md5 = test::digestText(DigestAlgorithm::kMd5, "abc");
+  std::string list;
+  for (const char* name : {"a.txt", "folder", "NUL", "refused.txt", "failing.bin"}) {
+    list += md5 + "  " + name + "\n";
+  }
+  VerifyWindow* w = openList(dir.write("list.md5", list));
+  waitForEnd(w);
+
+  const std::wstring readFails = wideFromAnsi(systemErrorText(kReadFails));
+  ASSERT_FALSE(readFails.empty());
+  const std::wstring reasons[] = {L"", L"是文件夹", L"不是普通文件", L"拒绝访问", readFails};
+  ASSERT_EQ(w->results().size(), std::size(reasons));
+  for (size_t i = 0; i < std::size(reasons); ++i) {
+    EXPECT_EQ(cellOf(*w, i, kResultColumn), i == 0 ? L"一致" : L"无法读取") << i;
+    EXPECT_EQ(cellOf(*w, i, kReasonColumn), reasons[i]) << i;
+  }
+  EXPECT_EQ(captionOf(w), u("校验结果 - 一致1个，不一致0个，文件不存在0个，无法读取4个"));
+  const std::wstring lines =
+      L"a.txt：一致\r\nfolder：无法读取（是文件夹）\r\n"
+      L"NUL：无法读取（不是普通文件）\r\nrefused.txt：无法读取（拒绝访问）\r\n"
+      L"failing.bin：无法读取（" +
+      readFails + L"）\r\n";
+  EXPECT_EQ(w->results().unicodeLines(), lines);
+  EXPECT_EQ(w->results().lines(), fromUtf16(std::u16string(lines.begin(), lines.end())));
+}
+
+// The columns beside the result: the value the list gives, and for a mismatch the file's own; the
+// line under the list counts the entries done and gives the speed.
+TEST_F(VerifyWindowTest, RowsShowTheListedAndTheComputedValues) {
+  VerifyWindow* w = openList(threeEntryList());
+  waitForEnd(w);
+  const auto wide = [](const Text& ascii) { return std::wstring(ascii.begin(), ascii.end()); };
+  const std::wstring listed[] = {wide(test::digestText(DigestAlgorithm::kSha256, "abc")),
+                                 wide(test::digestText(DigestAlgorithm::kMd5, "abc")),
+                                 wide(test::digestText(DigestAlgorithm::kCrc32, "abc"))};
+  const std::wstring computed[] = {L"", wide(test::digestText(DigestAlgorithm::kMd5, "abd")), L""};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(cellOf(*w, i, kListedColumn), listed[i]) << i;
+    EXPECT_EQ(cellOf(*w, i, kComputedColumn), computed[i]) << i;
+    EXPECT_EQ(cellOf(*w, i, kReasonColumn), L"") << i;
+  }
+  const std::wstring status = wideText(w->control(kStatusLine));
+  EXPECT_EQ(status.rfind(L"已校验3个，", 0), 0u) << status;
+  EXPECT_EQ(status.substr(status.size() - 4), L"MB/秒") << status;
+}
+
+// 只显示有问题的 hides the rows that match, and shows them again; the colours follow the rows
+// shown; 复制结果 still copies every line, as the console prints them.
+TEST_F(VerifyWindowTest, ProblemsOnlyHidesTheMatches) {
+  VerifyWindow* w = openList(threeEntryList());
+  waitForEnd(w);
+  SendMessageW(w->control(kProblemsOnlyBox), BM_CLICK, 0, 0);
+  EXPECT_EQ(rowsOf(*w), (std::vector<Row>{kThreeRows[1], kThreeRows[2]}));
+  EXPECT_EQ(rowBackground(*w, 0), rowColours(CheckResult::kMismatch).background);
+  EXPECT_EQ(w->results().lines(), u(kThreeLines));
+  SendMessageW(w->control(kProblemsOnlyBox), BM_CLICK, 0, 0);
+  EXPECT_EQ(rowsOf(*w), kThreeRows);
+
+  // A check under way shows only its problems as they come.
+  SendMessageW(w->control(kProblemsOnlyBox), BM_CLICK, 0, 0);
+  SendMessageW(w->control(kRecheckButton), BM_CLICK, 0, 0);
+  EXPECT_TRUE(w->checking());
+  waitForEnd(w);
+  EXPECT_EQ(rowsOf(*w), (std::vector<Row>{kThreeRows[1], kThreeRows[2]}));
+  EXPECT_EQ(w->results().size(), 3u);
+}
+
+// 重新校验, and F5 as the user presses it, check the same list again from its start: the rows
+// then are those of the files as they are now. During a check it drops the rows shown and starts
+// over; the worker of the check dropped ends on its own.
+TEST_F(VerifyWindowTest, RecheckRunsTheSameListAgain) {
+  VerifyWindow* w = openList(threeEntryList());
+  waitForEnd(w);
+  ASSERT_EQ(rowsOf(*w), kThreeRows);
+  dir.write(u("说明.txt"), "abc");
+  dir.write("old.iso", "abc");
+  SetFocus(w->control(kResultList));
+  pressKeys({VK_F5});
+  ASSERT_TRUE(pumpUntil([&] {
+    return captionOf(w) == u("校验结果 - 一致3个，不一致0个，文件不存在0个，无法读取0个");
+  }));
+  EXPECT_EQ(rowsOf(*w), (std::vector<Row>{{L"a.txt", L"SHA256", L"一致"},
+                                          {L"说明.txt", L"MD5", L"一致"},
+                                          {L"old.iso", L"CRC32", L"一致"}}));
+  EXPECT_EQ(captionOf(w), u("校验结果 - 一致3个，不一致0个，文件不存在0个，无法读取0个"));
+
+  VerifyWindow* busy = openList(longList());
+  ASSERT_TRUE(pumpUntil([&] { return busy->results().size() >= 1; }));
+  SendMessageW(busy->control(kRecheckButton), BM_CLICK, 0, 0);
+  EXPECT_TRUE(busy->checking());
+  EXPECT_TRUE(IsWindowEnabled(busy->control(kStopCheckButton)));
+  EXPECT_EQ(busy->results().size(), 0u) << "the rows of the check dropped are gone";
+  ASSERT_TRUE(pumpUntil([&] { return busy->results().size() >= 1; }));
+  EXPECT_EQ(rowsOf(*busy)[0][0], L"small.bin");
+  SendMessageW(busy->control(kStopCheckButton), BM_CLICK, 0, 0);
+  EXPECT_TRUE(busy->waitForWorker(10s)) << "both workers end";
+}
+
+// A double click on a row shows its file in its folder, by the path the check opened.
+TEST_F(VerifyWindowTest, ADoubleClickShowsTheFileInItsFolder) {
+  VerifyWindow* w = openList(threeEntryList());
+  waitForEnd(w);
+  const HWND list = w->control(kResultList);
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row)));
+  const LPARAM at = MAKELPARAM(row.left + 10, (row.top + row.bottom) / 2);
+  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageW(list, WM_LBUTTONUP, 0, at);
+  SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendMessageW(list, WM_LBUTTONUP, 0, at);
+  pumpFor(20);
+  ASSERT_EQ(shownInFolder.size(), 1u);
+  EXPECT_EQ(fullPathOf(shownInFolder[0]), fullPathOf(dir.path().wstring() + L"\\说明.txt"));
 }
 
 TEST_F(VerifyWindowTest, StopEndsTheCheckAndSaysSo) {

@@ -143,6 +143,7 @@ class WindowTest : public testing::Test {
       messages.push_back({owner, text, title, style});
     };
     seams.openWebPage = [this](const char* address) { opened.push_back(address); };
+    seams.showInFolder = [this](HWND, const std::wstring& path) { shownInFolder.push_back(path); };
     window = MainWindow::create(GetModuleHandleA(nullptr), seams, false);
     ASSERT_NE(window, nullptr);
     pumpedWindow = window.get();
@@ -217,6 +218,7 @@ class WindowTest : public testing::Test {
   ListFormat listSaveType = ListFormat{DigestAlgorithm::kSha256};
   std::vector<ShownMessage> messages;
   std::vector<std::string> opened;
+  std::vector<std::wstring> shownInFolder;  // the files shown in their folders
 };
 
 }  // namespace sw

@@ -86,7 +86,8 @@ MainWindow::MainWindow(HINSTANCE instance, WindowSeams seams, bool quitOnDestroy
       saveFileName_(fromUtf8("校验信息")),
       listFileName_(fromUtf8("校验和")),
       job_(std::make_shared<VerifyJob>()),
-      verifyWindows_(std::make_unique<VerifyWindows>(instance, seams_.messageBox)) {
+      verifyWindows_(
+          std::make_unique<VerifyWindows>(instance, seams_.messageBox, seams_.showInFolder)) {
   job_->keepReadEntries = true;  // for the checksum lists of the system menu
 }
 

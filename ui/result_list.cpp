@@ -1,6 +1,7 @@
 #include "ui/result_list.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/win32_paths.h"
 #include "ui/dpi.h"
@@ -8,10 +9,9 @@
 namespace sw {
 namespace {
 
-enum Column : int { kNameColumn, kAlgorithmColumn, kResultColumn };
-constexpr int kAlgorithmWidth = 70;  // at 96 DPI
-constexpr int kResultWidth = 90;
-constexpr int kLeastNameWidth = 80;
+// At 96 DPI.
+constexpr int kColumnWidths[] = {0, 70, 80, 120, 160, 160};  // the name's is what is left
+constexpr int kLeastNameWidth = 120;
 
 // Dark text on a light ground, one hue each: green, red, amber and violet.
 constexpr RowColours kColours[kCheckResultCount] = {
@@ -20,6 +20,11 @@ constexpr RowColours kColours[kCheckResultCount] = {
     {RGB(122, 74, 0), RGB(255, 236, 179)},   // missing
     {RGB(84, 48, 128), RGB(233, 224, 246)},  // unreadable
 };
+
+std::wstring valueText(DigestAlgorithm algorithm, const Bytes& value) {
+  if (value.empty()) return {};
+  return wideOf(digestRow(algorithm).text(value));
+}
 
 }  // namespace
 
@@ -33,8 +38,8 @@ ResultList::ResultList(HINSTANCE module, HWND parent, int id) {
       WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 0, 0,
       0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), module, nullptr);
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-  const wchar_t* const titles[] = {L"文件", L"算法", L"结果"};
-  for (int column : {kNameColumn, kAlgorithmColumn, kResultColumn}) {
+  const wchar_t* const titles[] = {L"文件", L"算法", L"结果", L"原因", L"列表中的值", L"计算值"};
+  for (int column = 0; column < static_cast<int>(std::size(titles)); ++column) {
     LVCOLUMNW c{};
     c.mask = LVCF_TEXT | LVCF_SUBITEM;
     c.pszText = const_cast<wchar_t*>(titles[column]);
@@ -45,16 +50,57 @@ ResultList::ResultList(HINSTANCE module, HWND parent, int id) {
 
 void ResultList::add(const std::vector<CheckedEntry>& entries) {
   if (entries.empty()) return;
-  const auto shown = static_cast<size_t>(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0) +
-                                         SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0));
-  const bool lastInView = shown >= rows_.size();
+  const auto inView = static_cast<size_t>(SendMessageW(list_, LVM_GETTOPINDEX, 0, 0) +
+                                          SendMessageW(list_, LVM_GETCOUNTPERPAGE, 0, 0));
+  const bool lastInView = inView >= shown_.size();
   for (const CheckedEntry& e : entries) {
-    rows_.push_back(
-        {e.name, std::wstring(e.unicodeName.begin(), e.unicodeName.end()), e.algorithm, e.result});
+    rows_.push_back({e.name, std::wstring(e.unicodeName.begin(), e.unicodeName.end()), e.algorithm,
+                     e.result, e.reason, e.listed, e.computed, e.path});
     ++counts_[e.result];
+    if (e.result == CheckResult::kMatch || e.result == CheckResult::kMismatch) {
+      bytesRead_ += e.size;
+    }
+    if (shows(rows_.back())) shown_.push_back(rows_.size() - 1);
   }
-  SendMessageW(list_, LVM_SETITEMCOUNT, rows_.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-  if (lastInView) SendMessageW(list_, LVM_ENSUREVISIBLE, rows_.size() - 1, FALSE);
+  showCount(lastInView);
+}
+
+void ResultList::clear() {
+  rows_.clear();
+  shown_.clear();
+  counts_ = CheckCounts{};
+  bytesRead_ = 0;
+  showCount(false);
+}
+
+void ResultList::showProblemsOnly(bool problemsOnly) {
+  problemsOnly_ = problemsOnly;
+  shown_.clear();
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (shows(rows_[i])) shown_.push_back(i);
+  }
+  // A selection is of positions, which now hold other rows.
+  LVITEMW none{};
+  none.stateMask = LVIS_SELECTED;
+  SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+  showCount(false);
+  InvalidateRect(list_, nullptr, TRUE);
+}
+
+void ResultList::showCount(bool keepLastInView) {
+  SendMessageW(list_, LVM_SETITEMCOUNT, shown_.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+  if (keepLastInView && !shown_.empty()) {
+    SendMessageW(list_, LVM_ENSUREVISIBLE, shown_.size() - 1, FALSE);
+  }
+}
+
+const ResultList::Row* ResultList::shownRow(size_t item) const {
+  return item < shown_.size() ? &rows_[shown_[item]] : nullptr;
+}
+
+Text ResultList::pathAt(int item) const {
+  const Row* row = item >= 0 ? shownRow(static_cast<size_t>(item)) : nullptr;
+  return row != nullptr ? row->path : Text();
 }
 
 void ResultList::fitColumns(UINT dpi) {
@@ -63,17 +109,20 @@ void ResultList::fitColumns(UINT dpi) {
   // Room for the vertical scroll bar before it comes, so that the columns fit once it does.
   int width = client.right;
   if ((GetWindowLongW(list_, GWL_STYLE) & WS_VSCROLL) == 0) width -= GetSystemMetrics(SM_CXVSCROLL);
-  const int algorithm = scaled(kAlgorithmWidth, dpi), result = scaled(kResultWidth, dpi);
-  const int name = std::max(width - algorithm - result, scaled(kLeastNameWidth, dpi));
-  SendMessageW(list_, LVM_SETCOLUMNWIDTH, kNameColumn, name);
-  SendMessageW(list_, LVM_SETCOLUMNWIDTH, kAlgorithmColumn, algorithm);
-  SendMessageW(list_, LVM_SETCOLUMNWIDTH, kResultColumn, result);
+  for (int column = kAlgorithmColumn; column < static_cast<int>(std::size(kColumnWidths));
+       ++column) {
+    const int w = scaled(kColumnWidths[column], dpi);
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, column, w);
+    width -= w;
+  }
+  SendMessageW(list_, LVM_SETCOLUMNWIDTH, kNameColumn,
+               std::max(width, scaled(kLeastNameWidth, dpi)));
 }
 
 Text ResultList::lines() const {
   Text text;
   for (const Row& row : rows_) {
-    text += checkLine(row.name, row.result);
+    text += checkLine(row.name, row.result, row.reason);
     text += "\r\n";
   }
   return text;
@@ -83,7 +132,8 @@ std::wstring ResultList::unicodeLines() const {
   std::wstring text;
   for (const Row& row : rows_) {
     text += row.shownName;
-    text += wideFromAnsi(checkLine(Text(), row.result));  // "：" and the result's word
+    // "：", the result's word and an unreadable entry's reason
+    text += wideFromAnsi(checkLine(Text(), row.result, row.reason));
     text += L"\r\n";
   }
   return text;
@@ -106,20 +156,32 @@ bool ResultList::notified(NMHDR& header, LRESULT* result) {
 void ResultList::giveText(NMLVDISPINFOW& info) const {
   LVITEMW& item = info.item;
   if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0 ||
-      item.iItem < 0 || static_cast<size_t>(item.iItem) >= rows_.size()) {
+      item.iItem < 0) {
     return;
   }
-  const Row& row = rows_[static_cast<size_t>(item.iItem)];
+  const Row* row = shownRow(static_cast<size_t>(item.iItem));
+  if (row == nullptr) return;
   std::wstring cell;
   switch (item.iSubItem) {
     case kNameColumn:
-      cell = row.shownName;
+      cell = row->shownName;
       break;
     case kAlgorithmColumn:
-      cell = wideOf(digestRow(row.algorithm).name);
+      cell = wideOf(digestRow(row->algorithm).name);
+      break;
+    case kResultColumn:
+      cell = wideFromAnsi(checkResultText(row->result));
+      break;
+    case kReasonColumn:
+      if (row->result == CheckResult::kUnreadable && row->reason != 0) {
+        cell = wideFromAnsi(failureReason(row->reason));
+      }
+      break;
+    case kListedColumn:
+      cell = valueText(row->algorithm, row->listed);
       break;
     default:
-      cell = wideFromAnsi(checkResultText(row.result));
+      cell = valueText(row->algorithm, row->computed);
       break;
   }
   lstrcpynW(item.pszText, cell.c_str(), item.cchTextMax);
@@ -127,10 +189,12 @@ void ResultList::giveText(NMLVDISPINFOW& info) const {
 
 LRESULT ResultList::draw(NMLVCUSTOMDRAW& draw) const {
   if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
-  if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw.nmcd.dwItemSpec < rows_.size()) {
-    const RowColours colours = rowColours(rows_[draw.nmcd.dwItemSpec].result);
-    draw.clrText = colours.text;
-    draw.clrTextBk = colours.background;
+  if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
+    if (const Row* row = shownRow(draw.nmcd.dwItemSpec)) {
+      const RowColours colours = rowColours(row->result);
+      draw.clrText = colours.text;
+      draw.clrTextBk = colours.background;
+    }
   }
   return CDRF_DODEFAULT;
 }

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <iterator>
 
 #include "engine/lists/checksum_list.h"
@@ -22,10 +23,11 @@ constexpr wchar_t kClassName[] = L"SumwardenVerifyWindow";
 constexpr int kAppIcon = 1;  // resource id of the program's icon
 
 // Sizes at 96 DPI: the window's outer size at first and at least, and the layout.
-constexpr int kFirstWidth = 600, kFirstHeight = 400;
-constexpr int kLeastWidth = 420, kLeastHeight = 240;
+constexpr int kFirstWidth = 640, kFirstHeight = 420;
+constexpr int kLeastWidth = 500, kLeastHeight = 260;
 constexpr int kMargin = 8, kGap = 8;
 constexpr int kButtonWidth = 88, kButtonHeight = 24, kBarHeight = 16;
+constexpr int kLineHeight = 20, kBoxWidth = 150;  // the line under the list, its check box
 
 struct ButtonSpec {
   int id;
@@ -33,6 +35,7 @@ struct ButtonSpec {
 };
 // In tab order after the list; laid out from the right in the reverse order.
 constexpr ButtonSpec kButtons[] = {{kStopCheckButton, L"停止(&T)"},
+                                   {kRecheckButton, L"重新校验(&R)"},
                                    {kCopyResultsButton, L"复制结果(&C)"},
                                    {kCloseButton, L"关闭"}};
 
@@ -66,17 +69,19 @@ Text messageTitle() {
 }  // namespace
 
 VerifyWindow::VerifyWindow(HINSTANCE module, const ListToVerify& list, MessageBox messageBox,
-                           OpenList openList)
+                           OpenList openList, ShowInFolder showInFolder)
     : list_(list),
       module_(module),
       messageBox_(std::move(messageBox)),
-      openList_(std::move(openList)) {}
+      openList_(std::move(openList)),
+      showInFolder_(std::move(showInFolder)) {}
 
 std::unique_ptr<VerifyWindow> VerifyWindow::open(HINSTANCE module, const ListToVerify& list,
-                                                 MessageBox messageBox, OpenList openList) {
+                                                 MessageBox messageBox, OpenList openList,
+                                                 ShowInFolder showInFolder) {
   if (!classReady(module, &ownedWindowProc<VerifyWindow>)) return nullptr;
-  std::unique_ptr<VerifyWindow> window(
-      new VerifyWindow(module, list, std::move(messageBox), std::move(openList)));
+  std::unique_ptr<VerifyWindow> window(new VerifyWindow(
+      module, list, std::move(messageBox), std::move(openList), std::move(showInFolder)));
   const HWND hwnd =
       CreateWindowExW(WS_EX_CONTROLPARENT | WS_EX_APPWINDOW, kClassName, L"",
                       WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -95,15 +100,33 @@ VerifyWindow::~VerifyWindow() {
 }
 
 bool VerifyWindow::ended() const {
-  return hwnd_ == nullptr && (!worker_ || worker_->finished());
+  const auto finished = [](const std::unique_ptr<ListWorker>& w) { return w->finished(); };
+  return hwnd_ == nullptr && (!worker_ || worker_->finished()) &&
+         std::all_of(retired_.begin(), retired_.end(), finished);
 }
 
 bool VerifyWindow::waitForWorker(std::chrono::milliseconds limit) {
-  return !worker_ || worker_->waitForEnd(limit);
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  bool allEnded = true;
+  const auto wait = [&](ListWorker& w) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (!w.waitForEnd(std::max(left, std::chrono::milliseconds(0)))) allEnded = false;
+  };
+  for (const std::unique_ptr<ListWorker>& w : retired_) wait(*w);
+  if (worker_) wait(*worker_);
+  return allEnded;
 }
 
+// F5 anywhere in the window checks again, as 重新校验 does.
 bool VerifyWindow::handleKeyboard(MSG& message) {
-  return hwnd_ != nullptr && IsDialogMessageW(hwnd_, &message);
+  if (hwnd_ == nullptr) return false;
+  if (message.message == WM_KEYDOWN && message.wParam == VK_F5 &&
+      (message.hwnd == hwnd_ || IsChild(hwnd_, message.hwnd))) {
+    recheck();
+    return true;
+  }
+  return IsDialogMessageW(hwnd_, &message);
 }
 
 LRESULT VerifyWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -128,10 +151,13 @@ LRESULT VerifyWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NOTIFYFORMAT:
       return NFR_UNICODE;
     case WM_NOTIFY: {
+      auto& header = *reinterpret_cast<NMHDR*>(lParam);
       LRESULT result = 0;
-      if (results_ && results_->notified(*reinterpret_cast<NMHDR*>(lParam), &result)) {
-        return result;
+      if (results_ && header.hwndFrom == results_->hwnd() && header.code == NM_DBLCLK) {
+        rowActivated(reinterpret_cast<NMITEMACTIVATE&>(header).iItem);
+        return 0;
       }
+      if (results_ && results_->notified(header, &result)) return result;
       break;
     }
     case kMsgListResults:
@@ -146,11 +172,13 @@ LRESULT VerifyWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-// The controls at the window's DPI, the caption, the drop target; then the worker, which tells
-// the window of its results by posting kMsgListResults, until the window silences it.
+// The controls at the window's DPI, the caption, the drop target; then the check.
 void VerifyWindow::onCreate() {
   dpi_ = dpiOf(hwnd_);
   results_ = std::make_unique<ResultList>(module_, hwnd_, kResultList);
+  makeChild(module_, hwnd_, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, kStatusLine);
+  makeChild(module_, hwnd_, L"BUTTON", L"只显示有问题的(&P)", WS_TABSTOP | BS_AUTOCHECKBOX,
+            kProblemsOnlyBox);
   const HWND bar = makeChild(module_, hwnd_, PROGRESS_CLASSW, L"", 0, kListBar);
   SendMessageW(bar, PBM_SETRANGE32, 0, 100);
   for (const ButtonSpec& b : kButtons) {
@@ -159,7 +187,6 @@ void VerifyWindow::onCreate() {
   useFonts();
   layOut();
   SetFocus(results_->hwnd());
-  setCaption("校验中 - ", list_.fileName);
 
   dropTarget_.reset(
       new FileDropTarget([] { return true; },
@@ -167,13 +194,56 @@ void VerifyWindow::onCreate() {
                            filesDropped(text, utf8);
                          }));
   RegisterDragDrop(hwnd_, dropTarget_.get());
+  startCheck();
+}
 
+// A worker for the list, which tells the window of its results by posting kMsgListResults, until
+// the window silences it.
+void VerifyWindow::startCheck() {
+  state_ = State::kChecking;
+  EnableWindow(control(kStopCheckButton), TRUE);
+  SendMessageW(control(kListBar), PBM_SETPOS, 0, 0);
+  setCaption("校验中 - ", list_.fileName);
+  started_ = std::chrono::steady_clock::now();
   const HWND hwnd = hwnd_;
   worker_ = ListWorker::start(list_.path, [hwnd] { PostMessageW(hwnd, kMsgListResults, 0, 0); });
   if (!worker_) {
     endState(State::kFailed);
     setCaption("无法开始校验 - ", list_.fileName);
   }
+  showStatus();
+}
+
+// The check shown so far is dropped; its worker, silenced, unwinds on its own. A result it
+// posted before is taken from the new worker, which has nothing of the old one.
+void VerifyWindow::recheck() {
+  if (worker_) {
+    worker_->silence();
+    std::erase_if(retired_, [](const std::unique_ptr<ListWorker>& w) { return w->finished(); });
+    retired_.push_back(std::move(worker_));
+  }
+  results_->clear();
+  startCheck();
+}
+
+// "已校验N个，X.X MB/秒": the entries done, and the bytes of the files read to their end over the
+// time since the check began (until it ended).
+void VerifyWindow::showStatus() {
+  const auto until = state_ == State::kChecking ? std::chrono::steady_clock::now() : ended_;
+  const double seconds = std::chrono::duration<double>(until - started_).count();
+  std::wstring text = L"已校验" + std::to_wstring(results_->size()) + L"个";
+  if (seconds > 0) {
+    wchar_t speed[48];
+    std::swprintf(speed, std::size(speed), L"，%.1f MB/秒",
+                  static_cast<double>(results_->bytesRead()) / (1024.0 * 1024.0) / seconds);
+    text += speed;
+  }
+  SetWindowTextW(control(kStatusLine), text.c_str());
+}
+
+void VerifyWindow::rowActivated(int item) {
+  const Text path = results_->pathAt(item);
+  if (!path.empty() && showInFolder_) showInFolder_(hwnd_, wideFromAnsi(path));
 }
 
 void VerifyWindow::onDestroy() {
@@ -190,6 +260,12 @@ void VerifyWindow::onCommand(int id) {
     case kCopyResultsButton:
       copyResults();
       break;
+    case kRecheckButton:
+      recheck();
+      break;
+    case kProblemsOnlyBox:
+      results_->showProblemsOnly(IsDlgButtonChecked(hwnd_, kProblemsOnlyBox) == BST_CHECKED);
+      break;
     case kCloseButton:
       DestroyWindow(hwnd_);
       break;
@@ -198,8 +274,8 @@ void VerifyWindow::onCommand(int id) {
   }
 }
 
-// The list fills the window above one row that holds the bar on the left and the buttons on
-// the right.
+// The list fills the window above two rows: the status line with the check box on its right,
+// then the bar on the left and the buttons on the right.
 void VerifyWindow::layOut() {
   if (!results_) return;
   RECT client;
@@ -207,8 +283,10 @@ void VerifyWindow::layOut() {
   const int margin = scaled(kMargin, dpi_), gap = scaled(kGap, dpi_);
   const int buttonWidth = scaled(kButtonWidth, dpi_), buttonHeight = scaled(kButtonHeight, dpi_);
   const int barHeight = scaled(kBarHeight, dpi_);
+  const int lineHeight = scaled(kLineHeight, dpi_), boxWidth = scaled(kBoxWidth, dpi_);
   const int width = static_cast<int>(client.right);
   const int rowTop = static_cast<int>(client.bottom) - margin - buttonHeight;
+  const int lineTop = rowTop - gap - lineHeight;
   int x = width - margin;
   for (auto b = std::rbegin(kButtons); b != std::rend(kButtons); ++b) {
     x -= buttonWidth;
@@ -217,8 +295,14 @@ void VerifyWindow::layOut() {
   }
   MoveWindow(control(kListBar), margin, rowTop + (buttonHeight - barHeight) / 2,
              std::max(0, x - margin), barHeight, TRUE);
+  MoveWindow(control(kProblemsOnlyBox), width - margin - boxWidth, lineTop, boxWidth, lineHeight,
+             TRUE);
+  // The text a little lower than the box's top, so that the two read as one line.
+  const int textDrop = scaled(3, dpi_);
+  MoveWindow(control(kStatusLine), margin, lineTop + textDrop,
+             std::max(0, width - 2 * margin - boxWidth - gap), lineHeight - textDrop, TRUE);
   MoveWindow(results_->hwnd(), margin, margin, std::max(0, width - 2 * margin),
-             std::max(0, rowTop - gap - margin), TRUE);
+             std::max(0, lineTop - gap - margin), TRUE);
   results_->fitColumns(dpi_);
 }
 
@@ -245,6 +329,7 @@ void VerifyWindow::takeResults() {
   results_->add(news.entries);
   SendMessageW(control(kListBar), PBM_SETPOS, worker_->progress(), 0);
   if (news.end) finish(*news.end);
+  showStatus();
 }
 
 void VerifyWindow::finish(const ListCheckEnd& end) {
@@ -295,6 +380,7 @@ void VerifyWindow::stop() {
   worker_->stop();
   endState(State::kStopped);
   setCaption("已停止 - ", wideFromAnsi(checkSummary(results_->counts())));
+  showStatus();
 }
 
 void VerifyWindow::copyResults() {
@@ -325,6 +411,7 @@ void VerifyWindow::setCaption(std::string_view utf8Prefix, const std::wstring& r
 // The check is over, one way or another: Stop has nothing left to do.
 void VerifyWindow::endState(State state) {
   state_ = state;
+  ended_ = std::chrono::steady_clock::now();
   const HWND stopButton = control(kStopCheckButton);
   if (GetFocus() == stopButton) SetFocus(results_->hwnd());
   EnableWindow(stopButton, FALSE);

@@ -4,14 +4,16 @@
 
 namespace sw {
 
-VerifyWindows::VerifyWindows(HINSTANCE module, VerifyWindow::MessageBox messageBox)
-    : module_(module), messageBox_(std::move(messageBox)) {}
+VerifyWindows::VerifyWindows(HINSTANCE module, VerifyWindow::MessageBox messageBox,
+                             VerifyWindow::ShowInFolder showInFolder)
+    : module_(module), messageBox_(std::move(messageBox)), showInFolder_(std::move(showInFolder)) {}
 
 VerifyWindow* VerifyWindows::open(const ListToVerify& list) {
   // Those closed whose workers have ended are done with.
   std::erase_if(windows_, [](const std::unique_ptr<VerifyWindow>& w) { return w->ended(); });
   std::unique_ptr<VerifyWindow> window = VerifyWindow::open(
-      module_, list, messageBox_, [this](const ListToVerify& dropped) { open(dropped); });
+      module_, list, messageBox_, [this](const ListToVerify& dropped) { open(dropped); },
+      showInFolder_);
   if (!window) return nullptr;
   windows_.push_back(std::move(window));
   return windows_.back().get();

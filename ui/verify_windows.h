@@ -17,8 +17,10 @@ namespace sw {
 
 class VerifyWindows {
  public:
-  // module: the module whose windows they are (the program's, or a DLL's own).
-  VerifyWindows(HINSTANCE module, VerifyWindow::MessageBox messageBox);
+  // module: the module whose windows they are (the program's, or a DLL's own); the windows say
+  // what went wrong with messageBox and show a row's file with showInFolder.
+  VerifyWindows(HINSTANCE module, VerifyWindow::MessageBox messageBox,
+                VerifyWindow::ShowInFolder showInFolder = {});
   // Destroys the windows still open; never waits for a worker.
   ~VerifyWindows() = default;
 
@@ -41,6 +43,7 @@ class VerifyWindows {
  private:
   HINSTANCE module_;
   VerifyWindow::MessageBox messageBox_;
+  VerifyWindow::ShowInFolder showInFolder_;
   std::vector<std::unique_ptr<VerifyWindow>> windows_;
 };
 

@@ -32,6 +32,9 @@ struct WindowSeams {
   std::function<void(HWND owner, const Text& text, const Text& title, UINT style)> messageBox;
   // Opens a web address in the user's browser.
   std::function<void(const char* address)> openWebPage;
+  // Shows the file at path (wide) in Explorer's window of its folder, selected; a file that is
+  // gone, its folder.
+  std::function<void(HWND owner, const std::wstring& path)> showInFolder;
 };
 
 // The real dialogs, message box and shell; the program's own dialogs belong to module.

@@ -6,6 +6,8 @@
 
 #include "engine/hashing/file_sequence.h"
 #include "engine/hashing/stop_mark.h"
+#include "platform/file_info.h"
+#include "platform/list_paths.h"
 #include "worker/worker_threads.h"
 
 namespace sw {
@@ -34,11 +36,26 @@ namespace {
 
 class QueueSink final : public CheckSink {
  public:
-  explicit QueueSink(ListWorker::Shared& shared) : shared_(shared) {}
+  QueueSink(ListWorker::Shared& shared, const Text& listPath)
+      : shared_(shared), listPath_(listPath) {}
 
   void entryChecked(size_t index, const ChecksumEntry& entry, const WrittenName& name,
-                    CheckResult result) override {
-    CheckedEntry checked{index, name.inCodePage(), name.inUtf16(), entry.algorithm, result};
+                    const EntryResult& result) override {
+    CheckedEntry checked;
+    checked.index = index;
+    checked.name = name.inCodePage();
+    checked.unicodeName = name.inUtf16();
+    checked.algorithm = entry.algorithm;
+    checked.result = result.result;
+    checked.reason = result.reason;
+    checked.listed = entry.digest;
+    checked.computed = result.computed;
+    checked.path = pathFromListName(listPath_, entry.name, name.utf8);
+    // The size of a file that was read, for the speed the window shows.
+    if (result.result == CheckResult::kMatch || result.result == CheckResult::kMismatch) {
+      const std::optional<FileInfo> info = lookUpPath(checked.path);
+      if (info) checked.size = static_cast<uint64_t>(info->size);
+    }
     std::lock_guard<std::mutex> lock(shared_.mutex);
     shared_.queued.push_back(std::move(checked));
     shared_.tell();
@@ -46,6 +63,7 @@ class QueueSink final : public CheckSink {
 
  private:
   ListWorker::Shared& shared_;
+  const Text& listPath_;
 };
 
 void runCheck(ListWorker::Shared& shared, const Text& listPath) {
@@ -55,7 +73,7 @@ void runCheck(ListWorker::Shared& shared, const Text& listPath) {
     end.readError = file.open(listPath);
     if (end.readError == 0) {
       SequenceHasher hasher;  // two files at a time, as the console checks lists
-      QueueSink sink(shared);
+      QueueSink sink(shared, listPath);
       end.check = checkList(listPath, file, hasher, sink, shared.stop, &shared.progress);
       end.readError = end.check.readError;
     }

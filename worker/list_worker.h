@@ -38,6 +38,11 @@ struct CheckedEntry {
   std::u16string unicodeName;  // the same with every character kept
   DigestAlgorithm algorithm = DigestAlgorithm::kMd5;
   CheckResult result = CheckResult::kMatch;
+  SysError reason = 0;  // why an unreadable entry is so (failureReason)
+  Bytes listed;         // the value the list gives
+  Bytes computed;       // for a mismatch, the file's value by the same algorithm
+  uint64_t size = 0;    // the file's size, for a match or a mismatch
+  Text path;            // the path the entry's name leads to (platform/list_paths.h)
 };
 
 // How a check ended.

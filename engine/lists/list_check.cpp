@@ -12,6 +12,7 @@
 #include "platform/code_page.h"
 #include "platform/input_file.h"
 #include "platform/list_paths.h"
+#include "platform/output_file.h"
 
 namespace sw {
 
@@ -22,10 +23,32 @@ const Text& checkResultText(CheckResult result) {
   return *texts[static_cast<size_t>(result)];
 }
 
-Text checkLine(const Text& shownName, CheckResult result) {
+Text failureReason(SysError error) {
+  const Labels& l = labels();
+  // The kinds of failure said in the program's words; every other error in the system's.
+  const struct {
+    FileErrorKind kind;
+    const Text* words;
+  } kReasons[] = {{FileErrorKind::kFolder, &l.isFolder},
+                  {FileErrorKind::kDenied, &l.accessDenied},
+                  {FileErrorKind::kNotRegular, &l.notRegularFile}};
+  const FileErrorKind kind = fileErrorKind(error);
+  for (const auto& reason : kReasons) {
+    if (reason.kind == kind) return *reason.words;
+  }
+  return visibleText(systemErrorText(error));
+}
+
+Text checkLine(const Text& shownName, CheckResult result, SysError reason) {
+  const Labels& l = labels();
   Text line = shownName;
-  line += labels().resultMark;
+  line += l.resultMark;
   line += checkResultText(result);
+  if (result == CheckResult::kUnreadable && reason != 0) {
+    line += l.reasonOpen;
+    line += failureReason(reason);
+    line += l.reasonClose;
+  }
   return line;
 }
 
@@ -96,14 +119,30 @@ class SettledAlgorithms {
   std::vector<std::pair<DigestSet, DigestAlgorithm>> settled_;
 };
 
+EntryResult judgement(CheckResult result, SysError reason = 0, Bytes computed = {}) {
+  EntryResult out;
+  out.result = result;
+  out.reason = reason;
+  out.computed = std::move(computed);
+  return out;
+}
+
 // Judges the entry by the hash, and for an entry of several candidates names the algorithm
 // that matched (entry->algorithm) and settles it.
-CheckResult resultOf(ChecksumEntry* entry, const FileHash& hash, SettledAlgorithms& settled) {
+EntryResult resultOf(ChecksumEntry* entry, const FileHash& hash, SettledAlgorithms& settled) {
   if (hash.readError != 0) {
-    return isMissingFileError(hash.readError) ? CheckResult::kMissing : CheckResult::kUnreadable;
+    if (isMissingFileError(hash.readError)) return judgement(CheckResult::kMissing);
+    return judgement(CheckResult::kUnreadable, hash.readError);
   }
   // The bytes read may be no state the file ever had: neither a match nor a mismatch.
-  if (hash.sizeChanged) return CheckResult::kUnreadable;
+  if (hash.sizeChanged) return judgement(CheckResult::kUnreadable, kSizeChangedError);
+  // No value: the system could not set the digest up, so the content was never compared.
+  const EntryResult noDigest = judgement(CheckResult::kUnreadable, kDigestFailedError);
+  const EntryResult matched = judgement(CheckResult::kMatch);
+  // Of several candidates none matched: the value of the one the entry shows.
+  const auto differs = [&] {
+    return judgement(CheckResult::kMismatch, 0, hash.value(entry->algorithm));
+  };
   if (entry->candidates.size() > 1) {
     if (const std::optional<DigestAlgorithm> algorithm = settled.of(entry->candidates)) {
       entry->algorithm = *algorithm;
@@ -116,16 +155,15 @@ CheckResult resultOf(ChecksumEntry* entry, const FileHash& hash, SettledAlgorith
         if (!value.empty() && value == entry->digest) {
           entry->algorithm = row.algorithm;
           settled.settle(entry->candidates, row.algorithm);
-          return CheckResult::kMatch;
+          return matched;
         }
       }
-      return anyValue ? CheckResult::kMismatch : CheckResult::kUnreadable;
+      return anyValue ? differs() : noDigest;
     }
   }
   const Bytes& value = hash.value(entry->algorithm);
-  // No value: the system could not set the digest up, so the content was never compared.
-  if (value.empty()) return CheckResult::kUnreadable;
-  return value == entry->digest ? CheckResult::kMatch : CheckResult::kMismatch;
+  if (value.empty()) return noDigest;
+  return value == entry->digest ? matched : differs();
 }
 
 // The share read of a list whose size is known; a file that grew meanwhile stays at 100.
@@ -186,9 +224,9 @@ ListCheck checkList(const Text& listPath, ListSource& source, SequenceHasher& ha
   const auto done = [&](FileHash&& hash) {
     Taken t = std::move(taken.front());
     taken.pop_front();
-    const CheckResult result = resultOf(&t.entry, hash, settled);
-    ++out.counts[result];
-    sink.entryChecked(t.index, t.entry, {t.entry.written, t.utf8}, result);
+    const EntryResult judged = resultOf(&t.entry, hash, settled);
+    ++out.counts[judged.result];
+    sink.entryChecked(t.index, t.entry, {t.entry.written, t.utf8}, judged);
     started();
     if (progress != nullptr) {
       setFigureUnlessStopped(stop, *progress, percentOfList(reader.position(), reader.size()));

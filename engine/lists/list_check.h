@@ -59,9 +59,17 @@ struct CheckCounts {
   bool allMatched() const { return total() == (*this)[CheckResult::kMatch]; }
 };
 
+// Why an entry could not be read, in the code page, from the error its reading gave: the
+// program's words for a folder (是文件夹), a file its permissions refuse (拒绝访问), a device,
+// pipe or socket (不是普通文件) and its own failures (校验值计算失败, 读取时文件大小改变); for
+// any other error the system's own words. One line: control characters are shown as stand-ins.
+Text failureReason(SysError error);
+
 // The line that reports one entry, without a line end: the name as the list writes it, "：" and
-// the result's word, in the code page.
-Text checkLine(const Text& shownName, CheckResult result);
+// the result's word, in the code page. An unreadable entry's line ends with its reason in
+// full-width brackets, "name：无法读取（是文件夹）", when the reason is given (not 0); so the
+// result's word always comes right after the name's "：".
+Text checkLine(const Text& shownName, CheckResult result, SysError reason = 0);
 
 // "一致N个，不一致N个，文件不存在N个，无法读取N个" in the code page.
 Text checkSummary(const CheckCounts& counts);
@@ -80,13 +88,22 @@ struct WrittenName {
   std::u16string inUtf16() const;
 };
 
+// What the check of one entry found.
+struct EntryResult {
+  CheckResult result = CheckResult::kMatch;
+  SysError reason = 0;  // for an unreadable entry the error that tells why (failureReason)
+  // For a mismatch, the value the file has by the entry's algorithm (entry.algorithm), as the
+  // entry's digest is written: to show beside the value listed.
+  Bytes computed;
+};
+
 // Where the results go.
 class CheckSink {
  public:
   virtual ~CheckSink() = default;
   // The result of the entry at index (0-based among the list's entries).
   virtual void entryChecked(size_t index, const ChecksumEntry& entry, const WrittenName& name,
-                            CheckResult result) = 0;
+                            const EntryResult& result) = 0;
   // Line lineNumber (from 1) of the list is no checksum line; called as the reading passes it.
   virtual void otherLine(size_t lineNumber) { (void)lineNumber; }
   // The entry whose result comes next is being read: its file's path and its name.

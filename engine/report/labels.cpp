@@ -31,6 +31,11 @@ Labels convert() {
   l.resultMark = fromUtf8("：");
   l.countUnit = fromUtf8("个");
   l.summaryComma = fromUtf8("，");
+  l.reasonOpen = fromUtf8("（");
+  l.reasonClose = fromUtf8("）");
+  l.isFolder = fromUtf8("是文件夹");
+  l.accessDenied = fromUtf8("拒绝访问");
+  l.notRegularFile = fromUtf8("不是普通文件");
   return l;
 }
 

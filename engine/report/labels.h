@@ -18,6 +18,9 @@ struct Labels {
   // Verifying checksum lists: the results besides missing and unreadable, the mark between a
   // name and its result, and the pieces of the summary ("个", "，").
   Text match, mismatch, resultMark, countUnit, summaryComma;
+  // The brackets around the reason of an entry that could not be read ("（", "）"), and its words
+  // for the failures told apart by kind.
+  Text reasonOpen, reasonClose, isFolder, accessDenied, notRegularFile;
 };
 
 // The labels in the code page; converted on first use, which the front ends make at start-up.
