@@ -21,7 +21,6 @@ class ListWriter {
              std::FILE* progress)
       : writer_(format, listStyle()),
         files_(files),
-        out_(out),
         stop_(stop),
         lineByLine_(stdoutIsTerminal()),
         showing_(progress != nullptr),
@@ -109,7 +108,6 @@ class ListWriter {
 
   ChecksumListWriter writer_;
   const std::vector<NamedPath>& files_;
-  std::FILE* out_;
   StopMark& stop_;
   const bool lineByLine_;
   const bool showing_;
