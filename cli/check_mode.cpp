@@ -14,10 +14,10 @@
 #include "cli/console_progress.h"
 #include "engine/lists/list_audit.h"
 #include "engine/lists/list_check.h"
-#include "engine/report/file_facts.h"
 #include "engine/report/report_text.h"
 #include "engine/report/verify_job.h"
 #include "platform/code_page.h"
+#include "platform/file_info.h"
 #include "platform/list_paths.h"
 #include "platform/output_file.h"
 #include "platform/paths.h"
@@ -118,10 +118,10 @@ class ConsoleSink : public CheckSink {
                         integerToText(static_cast<int64_t>(lineNumber)) + ": not a checksum line"));
   }
 
-  void entryStarted(const Text& path, const WrittenName& name) override {
+  void entryStarted(const NamedPath& path, const WrittenName& name) override {
     if (progress_ == nullptr) return;
-    const std::optional<int64_t> size = fileSizeFact(path);
-    fileProgress_.size = size.value_or(0);
+    const std::optional<FileInfo> info = lookUpPath(path);
+    fileProgress_.size = info ? info->size : 0;
     filePercent_.store(0, std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(mutex_);
     current_ = visibleText(fileNameOf(name.inCodePage()));

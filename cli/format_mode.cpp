@@ -4,10 +4,10 @@
 
 #include "cli/console.h"
 #include "cli/console_progress.h"
-#include "engine/report/file_facts.h"
 #include "engine/report/report_text.h"
 #include "engine/report/verify_job.h"
 #include "platform/code_page.h"
+#include "platform/file_info.h"
 #include "platform/list_style.h"
 #include "platform/output_file.h"
 
@@ -40,7 +40,7 @@ class ListWriter {
     const auto next = [&]() -> std::optional<SequenceHasher::Request> {
       if (given == files_.size()) return std::nullopt;
       if (given == taken_) started();
-      return SequenceHasher::Request{files_[given++].path, {writer_.algorithm()}};
+      return SequenceHasher::Request{files_[given++], {writer_.algorithm()}};
     };
     const auto done = [&](FileHash&& hash) {
       take(files_[taken_], hash);
@@ -59,7 +59,8 @@ class ListWriter {
   // The file whose line comes next is being read.
   void started() {
     if (!showing_) return;
-    fileProgress_.size = fileSizeFact(files_[taken_].path).value_or(0);
+    const std::optional<FileInfo> info = lookUpPath(files_[taken_]);
+    fileProgress_.size = info ? info->size : 0;
     filePercent_.store(0, std::memory_order_relaxed);
   }
 

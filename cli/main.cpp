@@ -205,13 +205,20 @@ int writeFailed(const char* what, sw::SysError error) {
 
 int writeReport(const CommandLine& cl, std::vector<sw::NamedPath> files, int problems) {
   sw::VerifyJob job;
-  for (sw::NamedPath& f : files) job.fileList.push_back(std::move(f.path));
+  // Each file opens by its UTF-8 form where it has one, as in the window: on Windows a name the
+  // code page cannot hold then opens also where the volume makes no short names.
+  const bool utf8 = std::all_of(files.begin(), files.end(),
+                                [](const sw::NamedPath& f) { return !f.utf8.empty(); });
+  for (const sw::NamedPath& f : files) {
+    job.fileList.push_back(f.path);
+    if (utf8) job.fileListUtf8.push_back(f.utf8);
+  }
   job.signatureTrust.rootsFile = cl.signatureRoots;
   sw::StopMark stop;
   sw::ConsoleWindow window(job, cl.options, stdout, sw::stderrIsTerminal() ? stderr : nullptr,
                            stop);
   // The boxes stay as the options set them: the entries can be hashed before their blocks.
-  sw::HashAhead ahead(job.fileList, sw::checkedDigests(window), stop);
+  sw::HashAhead ahead(std::move(files), sw::checkedDigests(window), stop);
   sw::runVerifyJob(job, window, stop, &ahead);
   window.finish();
   if (window.writeError() != 0) return writeFailed("the report", window.writeError());

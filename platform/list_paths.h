@@ -12,14 +12,14 @@
 
 namespace sw {
 
-// The path that opens the file a checksum list names. listPath: the list's own path, as the
-// program was given it (in the code page). name: the name with its escapes undone, UTF-8 when
-// utf8Name is true, else in the code page. An absolute name stays as it is; a relative one is
-// taken in the folder that holds the list, not the current folder. On Windows "/" and "\" both
-// separate folders, and a name that the code page cannot hold gives the file's short path
-// (platform/win32_paths.h, ansiPathFor). On POSIX names are bytes and "\" is a character of
-// them.
-Text pathFromListName(const Text& listPath, const Text& name, bool utf8Name);
+// The path that opens the file a checksum list names, in both forms. listPath: the list's own
+// path, as the program was given it (in the code page). name: the name with its escapes undone,
+// UTF-8 when utf8Name is true, else in the code page. An absolute name stays as it is; a relative
+// one is taken in the folder that holds the list, not the current folder. On Windows "/" and "\"
+// both separate folders; the text is the ANSI path (platform/win32_paths.h, ansiPathFor), and the
+// UTF-8 form keeps every character, so that a name the code page cannot hold opens also on a
+// volume that makes no short names. On POSIX names are bytes and "\" is a character of them.
+NamedPath pathFromListName(const Text& listPath, const Text& name, bool utf8Name);
 
 // True when path names a pipe (a FIFO, or "/dev/fd/N" of a shell's "<(...)"): a list read from
 // one has no folder of its own.

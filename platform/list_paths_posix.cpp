@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "platform/list_paths.h"
+#include "platform/paths.h"
 
 namespace sw {
 
 // File names are bytes here: a UTF-8 name and one in the code page are taken as they are.
-Text pathFromListName(const Text& listPath, const Text& name, bool) {
-  if (name.starts_with('/')) return name;
+NamedPath pathFromListName(const Text& listPath, const Text& name, bool) {
   const size_t slash = listPath.rfind('/');
-  if (slash == Text::npos) return name;
-  return listPath.substr(0, slash + 1) + name;
+  if (name.starts_with('/') || slash == Text::npos) return namedPathFor(name);
+  return namedPathFor(listPath.substr(0, slash + 1) + name);
 }
 
 std::string pathKey(const NamedPath& named) {
@@ -44,7 +44,7 @@ std::string pathKey(const NamedPath& named) {
 }
 
 std::string listedPathKey(const Text& listPath, const Text& name, bool utf8Name) {
-  return pathKey({pathFromListName(listPath, name, utf8Name), {}});
+  return pathKey(pathFromListName(listPath, name, utf8Name));
 }
 
 bool namesAPipe(const Text& path) {

@@ -23,8 +23,7 @@ std::wstring folderOf(const std::wstring& path) {
 
 // The path a list's name leads to, in the wide form: joined to the list's folder when relative.
 // The joining is done on the wide form: there no second byte of a double-byte character passes
-// for a "\", and a UTF-8 name keeps every character until ansiPathFor finds the ANSI text that
-// opens the file.
+// for a "\", and a UTF-8 name keeps every character.
 std::wstring widePathFromListName(const Text& listPath, const Text& name, bool utf8Name) {
   std::wstring wide = utf8Name ? wideOf(name) : wideFromAnsi(name);
   std::replace(wide.begin(), wide.end(), L'/', L'\\');
@@ -42,8 +41,8 @@ std::string keyOf(const std::wstring& path) {
 
 }  // namespace
 
-Text pathFromListName(const Text& listPath, const Text& name, bool utf8Name) {
-  return ansiPathFor(widePathFromListName(listPath, name, utf8Name));
+NamedPath pathFromListName(const Text& listPath, const Text& name, bool utf8Name) {
+  return namedPathOf(widePathFromListName(listPath, name, utf8Name));
 }
 
 std::string pathKey(const NamedPath& path) {

@@ -44,7 +44,7 @@ constexpr const char* kStderrLineEnd = "\n";
 // blocks or each in its own pass.
 void runOnConsole(VerifyJob& job, ConsoleWindow& window, const StopMark& stop, bool ahead) {
   if (ahead) {
-    HashAhead hashAhead(job.fileList, checkedDigests(window), stop);
+    HashAhead hashAhead(namedPaths(job.fileList, job.fileListUtf8), checkedDigests(window), stop);
     runVerifyJob(job, window, stop, &hashAhead);
   } else {
     runVerifyJob(job, window, stop);

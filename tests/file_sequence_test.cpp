@@ -38,7 +38,7 @@ struct RecordingSequence {
           // The item handed over last may not have reached done yet.
           if (given >= order.size() + 1 + kBatchWindow) aheadOfWindow = true;
           const Item& item = items_[given++];
-          return SequenceHasher::Request{item.path, item.algorithms};
+          return SequenceHasher::Request{{item.path, {}}, item.algorithms};
         },
         [&](FileHash&& hash) {
           const size_t i = order.size();
@@ -125,7 +125,7 @@ TEST_F(FileSequenceTest, GivesWhatOneFileAtATimeGivesInListOrder) {
   EXPECT_FALSE(noThreads.give([&]() -> std::optional<SequenceHasher::Request> {
     if (given == items.size()) return std::nullopt;
     const Item& item = items[given++];
-    return SequenceHasher::Request{item.path, item.algorithms};
+    return SequenceHasher::Request{{item.path, {}}, item.algorithms};
   }));
   while (noThreads.inHand() > 0) got.push_back(noThreads.take().value());
   ASSERT_EQ(got.size(), items.size());

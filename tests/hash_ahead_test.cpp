@@ -146,7 +146,8 @@ TEST(HashAheadTest, TheReportAndEveryOperationAreThoseOfTheRunThatHashesInItsPas
       };
       StopMark never;
       if (ahead) {
-        HashAhead hashAhead(job.fileList, checkedDigests(boxes), never);
+        HashAhead hashAhead(namedPaths(job.fileList, job.fileListUtf8), checkedDigests(boxes),
+                            never);
         runVerifyJob(job, w, never, &hashAhead);
       } else {
         runVerifyJob(job, w, never);
@@ -188,7 +189,8 @@ TEST(HashAheadTest, EntriesHashedWithOtherDigestsAreNotTaken) {
     VerifyJob job;
     job.fileList = list;
     if (ahead) {
-      HashAhead hashAhead(job.fileList, checkedDigests(aheadBoxes), never);
+      HashAhead hashAhead(namedPaths(job.fileList, job.fileListUtf8), checkedDigests(aheadBoxes),
+                          never);
       runVerifyJob(job, w, never, &hashAhead);
     } else {
       runVerifyJob(job, w, never);

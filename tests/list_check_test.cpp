@@ -107,7 +107,7 @@ class ListCheckTest : public testing::Test {
 
 TEST_F(ListCheckTest, EveryEntryGetsItsResultInListOrder) {
   const std::string listed = list();
-  test::FaultyFiles faults(pathFromListName(listPath, "refused.txt", true), "");
+  test::FaultyFiles faults(pathFromListName(listPath, "refused.txt", true).path, "");
   SequenceHasher hasher(1);  // one file after the other
   RecordingSink sink;
   StopMark stop;
@@ -127,7 +127,7 @@ TEST_F(ListCheckTest, EveryEntryGetsItsResultInListOrder) {
 // The hasher that works on two files at once asks for the next files before it hands over the
 // first: the results still come in list order, each for its own entry, also after a stop.
 TEST_F(ListCheckTest, TwoFilesAtATimeGetTheSameResults) {
-  test::FaultyFiles faults(pathFromListName(listPath, "refused.txt", true), "");
+  test::FaultyFiles faults(pathFromListName(listPath, "refused.txt", true).path, "");
   SequenceHasher hasher;
   {
     RecordingSink sink;
@@ -167,7 +167,7 @@ TEST_F(ListCheckTest, AFileResizedWhileCheckedIsUnreadable) {
   const std::string content = test::patternBytes(1 << 20, 7);
   put("growing.bin", content);
   const Text list = test::digestText(DigestAlgorithm::kMd5, content) + "  growing.bin\n";
-  test::ResizedWhileRead resizing(pathFromListName(listPath, "growing.bin", true), 3 << 20);
+  test::ResizedWhileRead resizing(pathFromListName(listPath, "growing.bin", true).path, 3 << 20);
   RecordingSink sink;
   SequenceHasher hasher(1);
   checkList(listPath, bytesOf(list), hasher, sink, StopMark());
@@ -209,8 +209,8 @@ TEST_F(ListCheckTest, EachUnreadableEntrySaysWhy) {
   const std::string list = md5 + "  a.txt\n" + md5 + "  changed.txt\n" + md5 + "  missing.txt\n" +
                            md5 + "  folder\n" + md5 + "  refused.txt\n" + md5 + "  big.bin\n" +
                            md5 + "  " + kDevice + "\n";
-  FaultOf faults(pathFromListName(listPath, "refused.txt", true),
-                 pathFromListName(listPath, "big.bin", true));
+  FaultOf faults(pathFromListName(listPath, "refused.txt", true).path,
+                 pathFromListName(listPath, "big.bin", true).path);
   RecordingSink sink;
   SequenceHasher hasher(1);
   checkList(listPath, bytesOf(list), hasher, sink, StopMark());

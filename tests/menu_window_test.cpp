@@ -472,16 +472,10 @@ TEST_F(MenuTest, AWrittenListIsVerifiedAgain) {
 // Files whose names the code page cannot hold, on a volume without short names: the report shows
 // the nearest ANSI text of their paths, with "?", while a list written of the run names each by
 // its true name in UTF-8, for a digest the run computed (MD5) and for one computed for the list
-// by opening the file again (SHA-256). The lists check again as matching (by the short forms the
-// test's volume does have).
+// by opening the file again (SHA-256). The lists check again as matching on the same volume:
+// their names open by their UTF-8 forms, not by short forms.
 TEST_F(MenuTest, AListNamesFilesByNamesTheCodePageCannotHold) {
-  struct NoShortForms {
-    NoShortForms() {
-      installShortPathSeam([](const std::wstring&) -> std::optional<std::wstring> { return {}; });
-    }
-    ~NoShortForms() { installShortPathSeam(nullptr); }
-  };
-  auto noShortForms = std::make_optional<NoShortForms>();
+  const NoShortForms noShortForms;
   const std::wstring folder = dir.path().wstring();
   // Hangul, "ñ" and an emoji beyond the BMP: none is in code page 936 (which has "ü").
   const std::wstring names[] = {L"\uD55C\uAD6D\uC5B4.txt", L"Espa\u00F1a.txt", L"\U0001F600.bin"};
@@ -512,7 +506,6 @@ TEST_F(MenuTest, AListNamesFilesByNamesTheCodePageCannotHold) {
     EXPECT_EQ(test::readFile(list), expected);
   }
   EXPECT_EQ(report(), shown) << "writing a list adds nothing to the report";
-  noShortForms.reset();
   for (const auto& [list, expected] : lists) {
     SCOPED_TRACE(list);
     const CheckCounts counts = checkAgain(list);

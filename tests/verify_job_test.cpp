@@ -491,7 +491,7 @@ TEST_F(VerifyJobTest, StopCutsTheRunAtAnyOperation) {
       j.verifiedTotal = 7;
       if (ahead) {
         HashAhead hashAhead(
-            j.fileList,
+            namedPaths(j.fileList, j.fileListUtf8),
             DigestSet{DigestAlgorithm::kMd5, DigestAlgorithm::kSha1, DigestAlgorithm::kCrc32}, s);
         runVerifyJob(j, w, s, &hashAhead);
       } else {

@@ -145,6 +145,19 @@ class VerifyWindowTest : public WindowTest {
     ASSERT_TRUE(pumpUntil([&] { return !w->checking(); }));
     pumpFor(20);
   }
+  // Double-clicks the row at item, as the user would with the mouse.
+  void doubleClickRow(VerifyWindow* w, int item) {
+    const HWND list = w->control(kResultList);
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&row)));
+    const LPARAM at = MAKELPARAM(row.left + 10, (row.top + row.bottom) / 2);
+    SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(list, WM_LBUTTONUP, 0, at);
+    SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageW(list, WM_LBUTTONUP, 0, at);
+    pumpFor(20);
+  }
   std::vector<VerifyWindow*> openWindows() { return window->verifyWindows().openWindows(); }
   Text captionOf(const VerifyWindow* w) {
     char text[512];
@@ -287,8 +300,10 @@ TEST_F(VerifyWindowTest, TheCopiedLinesAreTheConsolesForTheSameList) {
 
 // Names of a UTF-8 list that the code page cannot hold (kana, Hangul, a character beyond the
 // first plane) stay whole from the list to the rows and the copied Unicode text; only the copied
-// ANSI text, as the console's lines, has them in the code page. The files are found.
+// ANSI text, as the console's lines, has them in the code page. The files are found on a volume
+// without short names, and a double click shows a file by its true name.
 TEST_F(VerifyWindowTest, NamesOutsideTheCodePageStayWhole) {
+  const NoShortForms noShortForms;
   const std::wstring names[] = {L"\u3094\u304B.txt", L"\uD55C\uAD6D\uC5B4.txt",
                                 L"\U0001F600 x.txt"};
   std::string list;
@@ -317,6 +332,10 @@ TEST_F(VerifyWindowTest, NamesOutsideTheCodePageStayWhole) {
   const Copied c = copied();
   EXPECT_EQ(c.unicode, unicodeLines);
   EXPECT_EQ(c.text, ansiLines);
+
+  ASSERT_NO_FATAL_FAILURE(doubleClickRow(w, 1));
+  ASSERT_EQ(shownInFolder.size(), 1u);
+  EXPECT_EQ(fullPathOf(shownInFolder[0]), fullPathOf(dir.path().wstring() + L"\\" + names[1]));
 }
 
 // Each entry that cannot be read says why, in its row's 原因 and in the copied lines, in the
@@ -439,16 +458,7 @@ TEST_F(VerifyWindowTest, RecheckRunsTheSameListAgain) {
 TEST_F(VerifyWindowTest, ADoubleClickShowsTheFileInItsFolder) {
   VerifyWindow* w = openList(threeEntryList());
   waitForEnd(w);
-  const HWND list = w->control(kResultList);
-  RECT row{};
-  row.left = LVIR_BOUNDS;
-  ASSERT_TRUE(SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row)));
-  const LPARAM at = MAKELPARAM(row.left + 10, (row.top + row.bottom) / 2);
-  SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageW(list, WM_LBUTTONUP, 0, at);
-  SendMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-  SendMessageW(list, WM_LBUTTONUP, 0, at);
-  pumpFor(20);
+  ASSERT_NO_FATAL_FAILURE(doubleClickRow(w, 1));
   ASSERT_EQ(shownInFolder.size(), 1u);
   EXPECT_EQ(fullPathOf(shownInFolder[0]), fullPathOf(dir.path().wstring() + L"\\说明.txt"));
 }

@@ -3,7 +3,11 @@
 #include <ole2.h>
 
 #include <iterator>
+#include <optional>
+#include <string>
 #include <thread>
+
+#include "platform/win32_paths.h"
 
 namespace sw {
 namespace {
@@ -84,6 +88,14 @@ void pressKeys(std::initializer_list<WORD> keys) {
   }
   ASSERT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)),
             inputs.size());
+}
+
+NoShortForms::NoShortForms() {
+  installShortPathSeam([](const std::wstring&) -> std::optional<std::wstring> { return {}; });
+}
+
+NoShortForms::~NoShortForms() {
+  installShortPathSeam(nullptr);
 }
 
 bool writeWideFile(const std::wstring& path, std::string_view content) {

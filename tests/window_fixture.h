@@ -96,6 +96,14 @@ class FakeDataObject final : public IDataObject {
 // as the user would: the input reaches the control with the focus through the thread's queue.
 void pressKeys(std::initializer_list<WORD> keys);
 
+// While it lives, paths have no short (8.3) forms, as on a volume that makes none.
+struct NoShortForms {
+  NoShortForms();
+  ~NoShortForms();
+  NoShortForms(const NoShortForms&) = delete;
+  NoShortForms& operator=(const NoShortForms&) = delete;
+};
+
 // Creates (or replaces) the file at a wide path, which may name what the code page cannot hold,
 // with content; false when it cannot.
 bool writeWideFile(const std::wstring& path, std::string_view content);

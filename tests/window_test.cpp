@@ -578,12 +578,7 @@ TEST_F(WindowTest, ADroppedNameTheCodePageCannotHold) {
 // chosen in the dialog or named on the command line, is still read, by its wide path, and its
 // block has the digests; the report shows the nearest ANSI text of its path, unchanged.
 TEST_F(WindowTest, ANameWithoutAShortFormIsStillRead) {
-  struct NoShortForms {
-    NoShortForms() {
-      installShortPathSeam([](const std::wstring&) -> std::optional<std::wstring> { return {}; });
-    }
-    ~NoShortForms() { installShortPathSeam(nullptr); }
-  } noShortForms;
+  const NoShortForms noShortForms;
   const std::wstring path = dir.path().wstring() + L"\\\uD55C\uAD6D\uC5B4.txt";
   ASSERT_TRUE(writeWideFile(path, "123456789"));
   const Text ansi = ansiPathFor(path);

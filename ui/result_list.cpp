@@ -98,9 +98,9 @@ const ResultList::Row* ResultList::shownRow(size_t item) const {
   return item < shown_.size() ? &rows_[shown_[item]] : nullptr;
 }
 
-Text ResultList::pathAt(int item) const {
+NamedPath ResultList::pathAt(int item) const {
   const Row* row = item >= 0 ? shownRow(static_cast<size_t>(item)) : nullptr;
-  return row != nullptr ? row->path : Text();
+  return row != nullptr ? row->path : NamedPath();
 }
 
 void ResultList::fitColumns(UINT dpi) {

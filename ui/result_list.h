@@ -16,6 +16,7 @@
 
 #include "base/text.h"
 #include "engine/lists/list_check.h"
+#include "platform/named_path.h"
 #include "worker/list_worker.h"
 
 namespace sw {
@@ -58,7 +59,7 @@ class ResultList {
   void showProblemsOnly(bool problemsOnly);
 
   // The path the entry of the row shown at item leads to; empty for no such row.
-  Text pathAt(int item) const;
+  NamedPath pathAt(int item) const;
 
   // Sets the columns' widths at dpi: the name takes what the others leave.
   void fitColumns(UINT dpi);
@@ -81,7 +82,7 @@ class ResultList {
     CheckResult result;
     SysError reason;  // why an unreadable entry is so, turned into words when shown
     Bytes listed, computed;
-    Text path;
+    NamedPath path;
   };
   bool shows(const Row& row) const { return !problemsOnly_ || row.result != CheckResult::kMatch; }
   // The row shown at item, or null.

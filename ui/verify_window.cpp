@@ -242,8 +242,8 @@ void VerifyWindow::showStatus() {
 }
 
 void VerifyWindow::rowActivated(int item) {
-  const Text path = results_->pathAt(item);
-  if (!path.empty() && showInFolder_) showInFolder_(hwnd_, wideFromAnsi(path));
+  const NamedPath path = results_->pathAt(item);
+  if (!path.path.empty() && showInFolder_) showInFolder_(hwnd_, widePathOf(path));
 }
 
 void VerifyWindow::onDestroy() {

@@ -28,6 +28,7 @@
 #include "base/text.h"
 #include "engine/hashing/digests.h"
 #include "engine/lists/list_check.h"
+#include "platform/named_path.h"
 
 namespace sw {
 
@@ -42,7 +43,7 @@ struct CheckedEntry {
   Bytes listed;         // the value the list gives
   Bytes computed;       // for a mismatch, the file's value by the same algorithm
   uint64_t size = 0;    // the file's size, for a match or a mismatch
-  Text path;            // the path the entry's name leads to (platform/list_paths.h)
+  NamedPath path;       // the path the entry's name leads to (platform/list_paths.h)
 };
 
 // How a check ended.

@@ -20,6 +20,7 @@
 #include "engine/hashing/digests.h"
 #include "engine/hashing/file_hash.h"
 #include "engine/hashing/stop_mark.h"
+#include "platform/named_path.h"
 
 namespace sw {
 
@@ -34,7 +35,7 @@ inline constexpr size_t kBatchWindow = 16;
 class SequenceHasher {
  public:
   struct Request {
-    Text path;
+    NamedPath path;
     DigestSet algorithms;
   };
   // The next file, or none at the end. Called on the caller's thread only.

@@ -1,9 +1,11 @@
 #include "engine/hashing/hash_ahead.h"
 
+#include <utility>
+
 namespace sw {
 
-HashAhead::HashAhead(const std::vector<Text>& paths, DigestSet algorithms, const StopMark& stop)
-    : paths_(paths), algorithms_(algorithms), stop_(stop), pool_(stop) {
+HashAhead::HashAhead(std::vector<NamedPath> paths, DigestSet algorithms, const StopMark& stop)
+    : paths_(std::move(paths)), algorithms_(algorithms), stop_(stop), pool_(stop) {
   giveWhenWanted();
 }
 

@@ -20,13 +20,14 @@
 #include "engine/hashing/file_hash.h"
 #include "engine/hashing/file_sequence.h"
 #include "engine/hashing/stop_mark.h"
+#include "platform/named_path.h"
 
 namespace sw {
 
 class HashAhead {
  public:
-  // Starts hashing paths, which must outlive it unchanged, with algorithms.
-  HashAhead(const std::vector<Text>& paths, DigestSet algorithms, const StopMark& stop);
+  // Starts hashing paths with algorithms.
+  HashAhead(std::vector<NamedPath> paths, DigestSet algorithms, const StopMark& stop);
 
   // True when it can give entry index (0-based) as a pass with these digests would hash it: it
   // hashes with exactly these and has not passed the entry.
@@ -40,7 +41,7 @@ class HashAhead {
  private:
   void giveWhenWanted();
 
-  const std::vector<Text>& paths_;
+  const std::vector<NamedPath> paths_;
   const DigestSet algorithms_;
   const StopMark& stop_;
   size_t given_ = 0;  // entries given to the pool

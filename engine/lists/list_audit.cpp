@@ -32,8 +32,7 @@ void ListingSink::entryChecked(size_t index, const ChecksumEntry& entry, const W
 // current one) exactly as its names find it. The files' paths below it start with its path and
 // a separator, which the names shown leave out.
 Unlisted unlistedFiles(const ListedPaths& listed, const Text& listPath) {
-  const Text folder = pathFromListName(listed.namesPath(), ".", true);
-  const NamedPath root{folder, toUtf8(folder)};
+  const NamedPath root = pathFromListName(listed.namesPath(), ".", true);
   ExpandedPaths below;
   appendFilesBelow(root, below);
   const std::string listKey = listPath.empty() ? std::string() : pathKey({listPath, {}});

@@ -192,7 +192,7 @@ ListCheck checkList(const Text& listPath, ListSource& source, SequenceHasher& ha
     size_t index;
     ChecksumEntry entry;
     bool utf8;  // the entry's names are UTF-8
-    Text path;
+    NamedPath path;
   };
   std::deque<Taken> taken;
   size_t entries = 0;

@@ -107,7 +107,7 @@ class CheckSink {
   // Line lineNumber (from 1) of the list is no checksum line; called as the reading passes it.
   virtual void otherLine(size_t lineNumber) { (void)lineNumber; }
   // The entry whose result comes next is being read: its file's path and its name.
-  virtual void entryStarted(const Text& path, const WrittenName& name) {
+  virtual void entryStarted(const NamedPath& path, const WrittenName& name) {
     (void)path;
     (void)name;
   }
