@@ -47,7 +47,7 @@ build_or_show() {
 }
 cmake -S . -B build/bench-native -DCMAKE_BUILD_TYPE=Release -DSW_BUILD_TESTS=OFF \
   -DSW_BUILD_BENCH=ON -DSW_WERROR=OFF >/dev/null
-build_or_show build/bench-native sumwarden-cli crc32_bench digest_bench list_bench
+build_or_show build/bench-native sumwarden-cli crc32_bench digest_bench list_bench check_floor
 cmake -S . -B build/bench-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DSW_BUILD_TESTS=OFF -DSW_BUILD_BENCH=ON -DSW_WERROR=OFF >/dev/null
 build_or_show build/bench-windows window_bench caption_wait sumwarden
@@ -178,6 +178,9 @@ echo
 add cli-check-b3 "$cli" --check "$tmp/medium.b3"
 add b3sum-c b3sum -c "$tmp/medium.b3"
 measure --group i --title "--check of $medium_count files of 1 MiB, a BLAKE3 list"
+# What any program needs for it on this machine: the kernel's copy and BLAKE3, on every core.
+echo "== check_floor: the same files, read and hashed on every core"
+build/bench-native/bin/check_floor "$runs" "${medium[@]}"
 
 # Signatures: the Authenticode digest shares the one reading of the file with the others. Its
 # SHA-256 is one more digest to compute, which on a machine whose processors the default
