@@ -303,13 +303,7 @@ TEST(SignedFileTest, ChainOnlyAgainstTheRootsGiven) {
 
 // The UTC time as the platform's local time, whole seconds, for comparing with signingTime.
 DateTimeValue utcToLocal(int y, int mo, int d, int h, int mi, int s) {
-  std::tm t{};
-  t.tm_year = y - 1900;
-  t.tm_mon = mo - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = mi;
-  t.tm_sec = s;
+  std::tm t = test::calendarTime(y, mo, d, h, mi, s);
 #ifdef _WIN32
   // The system's own conversion, as the program's: the C library's localtime does not read a TZ
   // such as "Europe/Berlin" and would give UTC.
@@ -320,20 +314,14 @@ DateTimeValue utcToLocal(int y, int mo, int d, int h, int mi, int s) {
   SYSTEMTIME st{};
   FileTimeToLocalFileTime(&utc, &localFile);
   FileTimeToSystemTime(&localFile, &st);
-  std::tm local{};
-  local.tm_year = st.wYear - 1900;
-  local.tm_mon = st.wMonth - 1;
-  local.tm_mday = st.wDay;
-  local.tm_hour = st.wHour;
-  local.tm_min = st.wMinute;
-  local.tm_sec = st.wSecond;
+  return makeDateTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
 #else
   const time_t seconds = timegm(&t);
   std::tm local{};
   localtime_r(&seconds, &local);
-#endif
   return makeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                       local.tm_min, local.tm_sec);
+#endif
 }
 
 TEST(SignedFileTest, Rfc3161Timestamp) {

@@ -26,13 +26,7 @@ bool makeFolder(const Text& path) {
 
 void setLocalWriteTime(const Text& path, int year, int month, int day, int hour, int minute,
                        int second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
+  std::tm local = calendarTime(year, month, day, hour, minute, second);
   local.tm_isdst = -1;
   struct timespec times[2];
   times[0].tv_sec = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +14,18 @@
 #include "engine/hashing/keccak.h"
 
 namespace sw::test {
+
+// A calendar date and time as the C library's broken-down time (daylight saving not set).
+inline std::tm calendarTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return t;
+}
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
