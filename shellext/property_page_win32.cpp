@@ -118,8 +118,10 @@ class ChecksumPage {
 
  private:
   HWND item(int id) const { return GetDlgItem(dialog_, id); }
-  void setStatus(const std::wstring& text) {
+  // The line below the buttons: what the last action did, or what the compare box finds.
+  void setStatus(const std::wstring& text, bool ofCompare = false) {
     SetDlgItemTextW(dialog_, SW_PAGE_STATUS, text.c_str());
+    statusOfCompare_ = ofCompare;
   }
   void restart();
   void takeEntries(std::vector<PageEntry> entries);
@@ -146,6 +148,7 @@ class ChecksumPage {
   std::vector<Row> rows_;
   int matchedRow_ = -1;
   std::optional<PendingSave> pendingSave_;
+  bool statusOfCompare_ = false;  // the status line holds what the compare box found
 };
 
 void ChecksumPage::setRowText(int row, int column, const std::wstring& text) {
@@ -359,7 +362,8 @@ void ChecksumPage::compare() {
   const int before = matchedRow_;
   matchedRow_ = -1;
   if (typed.find_first_not_of(L" \t\r\n") == std::wstring::npos) {
-    setStatus(L"");
+    // An empty box takes back only what it said itself, not a save's or a copy's outcome.
+    if (statusOfCompare_) setStatus(L"", true);
   } else {
     const std::optional<std::string> digits = pastedChecksum(utf8Of(typed));
     for (size_t row = 0; digits && row < rows_.size(); ++row) {
@@ -374,12 +378,13 @@ void ChecksumPage::compare() {
     if (matchedRow_ >= 0) {
       const Row& row = rows_[static_cast<size_t>(matchedRow_)];
       setStatus(L"一致：" + wideOf(entries_[row.entry].shownName) + L" 的 " +
-                wideOf(digestRow(*row.algorithm).name));
+                    wideOf(digestRow(*row.algorithm).name),
+                true);
       SendMessageW(item(SW_PAGE_LIST), LVM_ENSUREVISIBLE, static_cast<WPARAM>(matchedRow_), FALSE);
     } else if (digits && run_ && !shownDone_) {
-      setStatus(L"尚未找到这个校验值，仍在计算…");
+      setStatus(L"尚未找到这个校验值，仍在计算…", true);
     } else {
-      setStatus(L"不一致：没有这个校验值");
+      setStatus(L"不一致：没有这个校验值", true);
     }
   }
   if (before != matchedRow_) InvalidateRect(item(SW_PAGE_LIST), nullptr, TRUE);
@@ -446,6 +451,9 @@ void ChecksumPage::saveList() {
   folder.append(name);
   Text path = fromUtf8(folder);
   if (!chooseListFile(dialog_, path, format)) return;
+  // A name with a list's extension (or such as SHA256SUMS) says which list it is, as in the
+  // program's own dialog: a list named x.sha256 never holds MD5 values.
+  format = listFormatOfFileName(path).value_or(format);
   const DigestAlgorithm algorithm = listAlgorithm(format);
   if (!run_ || !run_->algorithms().contains(algorithm) || !shownDone_) {
     // The list is written once its digest is known: computed now if the page had not chosen it.

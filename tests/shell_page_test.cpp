@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <dlgs.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -24,9 +25,9 @@
 #include <vector>
 
 #include "app/shell_registration_win32.h"
-#include "base/utf.h"
 #include "platform/code_page.h"
 #include "platform/win32_handles.h"
+#include "platform/win32_paths.h"
 #include "shellext/page_ids.h"
 #include "shellext/property_page_win32.h"
 #include "tests/pe_fixture.h"
@@ -43,15 +44,6 @@ constexpr wchar_t kPageClassText[] = L"{60523895-E5E9-441A-BBED-F8B63E58F607}";
 
 using GetClassObjectFunction = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
 using CanUnloadNowFunction = HRESULT(WINAPI*)();
-
-std::wstring wide(std::string_view utf8) {
-  const std::u16string units = utf8ToUtf16(utf8);
-  return std::wstring(units.begin(), units.end());
-}
-
-std::string narrow(const std::wstring& text) {
-  return utf16ToUtf8(std::u16string(text.begin(), text.end()));
-}
 
 // An export of the DLL as the function it is (through void*, as GetProcAddress's type says
 // nothing of it).
@@ -81,7 +73,7 @@ void writeWideFile(const std::wstring& path, std::string_view bytes) {
 std::wstring engineValue(DigestAlgorithm algorithm, std::string_view bytes) {
   std::string text = test::digestText(algorithm, bytes);
   for (char& c : text) c = upperAsciiChar(c);
-  return wide(text);
+  return wideOf(text);
 }
 
 void pumpFor(std::chrono::milliseconds time) {
@@ -311,7 +303,7 @@ const std::vector<DigestAlgorithm> kFirstAlgorithms = {
 void expectFileRows(Rows& expected, const std::wstring& name, std::string_view bytes,
                     const std::vector<DigestAlgorithm>& algorithms) {
   for (DigestAlgorithm algorithm : algorithms) {
-    expected[{name, wide(digestRow(algorithm).name)}] = engineValue(algorithm, bytes);
+    expected[{name, wideOf(digestRow(algorithm).name)}] = engineValue(algorithm, bytes);
   }
 }
 
@@ -356,7 +348,7 @@ TEST_F(ShellPageTest, ComparesAPastedChecksumAndCopiesTheReportsLines) {
     const ClipboardScope clipboard = openClipboard(nullptr);
     ASSERT_TRUE(clipboard);
     EmptyClipboard();
-    const std::wstring text = wide(pasted);
+    const std::wstring text = wideOf(pasted);
     GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
     memcpy(GlobalLock(memory.get()), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
     GlobalUnlock(memory.get());
@@ -364,7 +356,8 @@ TEST_F(ShellPageTest, ComparesAPastedChecksumAndCopiesTheReportsLines) {
     (void)memory.release();
   }
   ASSERT_NO_FATAL_FAILURE(openSheet({L"a.txt", L"b.bin"}));
-  EXPECT_EQ(textOf(control(SW_PAGE_COMPARE)), wide(test::digestText(DigestAlgorithm::kSha256, a)));
+  EXPECT_EQ(textOf(control(SW_PAGE_COMPARE)),
+            wideOf(test::digestText(DigestAlgorithm::kSha256, a)));
   waitUntilFinished();
   EXPECT_EQ(status(), L"一致：a.txt 的 SHA256");
 
@@ -376,8 +369,8 @@ TEST_F(ShellPageTest, ComparesAPastedChecksumAndCopiesTheReportsLines) {
   };
   const Case cases[] = {
       {engineValue(DigestAlgorithm::kCrc32, b), L"一致：b.bin 的 CRC32", L"b.bin", L"CRC32"},
-      {L"MD5: " + wide(test::digestText(DigestAlgorithm::kMd5, a)), L"一致：a.txt 的 MD5", L"a.txt",
-       L"MD5"},
+      {L"MD5: " + wideOf(test::digestText(DigestAlgorithm::kMd5, a)), L"一致：a.txt 的 MD5",
+       L"a.txt", L"MD5"},
       {std::wstring(64, L'0'), L"不一致：没有这个校验值", L"", L""},
       {L"不是校验值", L"不一致：没有这个校验值", L"", L""},
   };
@@ -406,12 +399,66 @@ TEST_F(ShellPageTest, ComparesAPastedChecksumAndCopiesTheReportsLines) {
   ASSERT_TRUE(clipboard);
   const HANDLE unicode = GetClipboardData(CF_UNICODETEXT);
   ASSERT_NE(unicode, nullptr);
-  EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(unicode))), wide(lines));
+  EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(unicode))), wideOf(lines));
   GlobalUnlock(unicode);
   const HANDLE ansi = GetClipboardData(CF_TEXT);
   ASSERT_NE(ansi, nullptr);
   EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(ansi))), fromUtf8(lines));
   GlobalUnlock(ansi);
+}
+
+// 保存列表 through the real save dialog, answered as the user would: a name typed into it. The
+// list's name says its algorithm; one the page has not computed is computed first and the list
+// written once it is known. The names are relative to the list's folder, in UTF-8. The status
+// line keeps what the save did while the compare box is empty.
+TEST_F(ShellPageTest, SavesAListOfTheFilesThroughTheDialog) {
+  const std::string a = "123456789", b = std::string(3000, 'b');
+  file(L"a.txt", a);
+  file(L"说明.txt", b);
+  ASSERT_NO_FATAL_FAILURE(openSheet({L"a.txt", L"说明.txt"}));
+  waitUntilFinished();
+
+  static std::wstring typed;
+  static bool answered;
+  // Types the name into the dialog and presses its OK button, from the dialog's own message loop.
+  const TIMERPROC answer = [](HWND, UINT, UINT_PTR id, DWORD) {
+    const HWND dialog = FindWindowW(L"#32770", L"生成校验和文件");
+    if (dialog == nullptr || !IsWindowVisible(dialog)) return;
+    KillTimer(nullptr, id);
+    for (int box : {cmb13, edt1}) {
+      if (GetDlgItem(dialog, box) != nullptr) SetDlgItemTextW(dialog, box, typed.c_str());
+    }
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDOK)));
+    answered = true;
+  };
+  const struct {
+    const wchar_t* name;
+    DigestAlgorithm algorithm;
+    bool computedFirst;
+  } kCases[] = {
+      {L"列表.md5", DigestAlgorithm::kMd5, false},
+      {L"全部.sha1", DigestAlgorithm::kSha1, false},
+      {L"check.b3", DigestAlgorithm::kBlake3, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(utf8Of(c.name));
+    typed = folder + L"\\" + c.name;
+    answered = false;
+    SetTimer(nullptr, 0, 20, answer);
+    click(SW_PAGE_SAVE);
+    ASSERT_TRUE(answered) << "no save dialog";
+    if (c.computedFirst) {
+      // Said as "计算完成后保存列表" until the values are known; small files may be done at once.
+      ASSERT_TRUE(pumpUntil([&] { return status().starts_with(L"已保存列表"); }));
+      EXPECT_NE(rowOf(L"a.txt", wideOf(digestRow(c.algorithm).name)), -1);
+    }
+    pumpFor(std::chrono::milliseconds(300));  // a few of the page's timer ticks
+    EXPECT_EQ(status(), L"已保存列表：2个文件");
+    const std::string expected = test::digestText(c.algorithm, a) + "  a.txt\r\n" +
+                                 test::digestText(c.algorithm, b) + "  说明.txt\r\n";
+    EXPECT_EQ(test::readFile(fromUtf8(utf8Of(typed))), expected);
+  }
 }
 
 // A file that cannot be read (another program holds it without sharing) shows "无法读取" in
@@ -428,7 +475,7 @@ TEST_F(ShellPageTest, AFileThatCannotBeReadShowsNoValue) {
   Rows expected;
   expectFileRows(expected, L"a.txt", a, kFirstAlgorithms);
   for (DigestAlgorithm algorithm : kFirstAlgorithms) {
-    expected[{L"被占用.bin", wide(digestRow(algorithm).name)}] = L"无法读取";
+    expected[{L"被占用.bin", wideOf(digestRow(algorithm).name)}] = L"无法读取";
   }
   EXPECT_EQ(rows(), expected);
   EXPECT_TRUE(textOf(control(SW_PAGE_PROGRESS_TEXT)).starts_with(L"已完成：2个文件，1个无法读取"));
@@ -447,7 +494,7 @@ TEST_F(ShellPageTest, AProgramShowsItsSignatureFacts) {
   std::string bin = test::siblingProgram("x");
   bin = bin.substr(0, bin.rfind('\\'));
   const std::wstring signedFixture =
-      wide(bin.substr(0, bin.rfind('\\') + 1) + "signatures\\sha256.exe");
+      wideOf(bin.substr(0, bin.rfind('\\') + 1) + "signatures\\sha256.exe");
   const bool haveSigned =
       CopyFileW(signedFixture.c_str(), (folder + L"\\signed.exe").c_str(), FALSE) != FALSE;
   std::vector<std::wstring> names = {L"程序.exe", L"a.txt"};
@@ -458,11 +505,11 @@ TEST_F(ShellPageTest, AProgramShowsItsSignatureFacts) {
   EXPECT_EQ(rowOf(L"a.txt", L"数字签名"), -1);
   // After the file's digest rows.
   EXPECT_EQ(rowOf(L"程序.exe", L"数字签名"), rowOf(L"程序.exe", L"SHA256") + 1);
-  if (!haveSigned) GTEST_SKIP() << "no signed fixture at " << narrow(signedFixture);
+  if (!haveSigned) GTEST_SKIP() << "no signed fixture at " << utf8Of(signedFixture);
   const std::wstring facts = rows()[{L"signed.exe", L"数字签名"}];
   EXPECT_TRUE(facts == L"有效 （测试签名者，颁发者：Sumwarden Test Root，SHA256）" ||
               facts == L"不受信任 （测试签名者，颁发者：Sumwarden Test Root，SHA256）")
-      << narrow(facts);
+      << utf8Of(facts);
   EXPECT_NE(rowOf(L"signed.exe", L"签名时间"), -1);
 }
 
@@ -708,7 +755,7 @@ TEST(ShellPropertiesDialog, WinesPropertiesDialogShowsTheTab) {
       }
       EXPECT_EQ(sha256, engineValue(DigestAlgorithm::kSha256, bytes));
       SetWindowTextW(GetDlgItem(page, SW_PAGE_COMPARE),
-                     wide(test::digestText(DigestAlgorithm::kSha256, bytes)).c_str());
+                     wideOf(test::digestText(DigestAlgorithm::kSha256, bytes)).c_str());
       pumpFor(std::chrono::milliseconds(300));
       EXPECT_EQ(textOf(GetDlgItem(page, SW_PAGE_STATUS)), L"一致：sumwarden-1.0.txt 的 SHA256");
       if (const char* picture = std::getenv("SW_PROPERTIES_PICTURE")) {
