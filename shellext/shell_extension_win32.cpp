@@ -40,11 +40,28 @@ std::vector<NamedPath> droppedPaths(IDataObject* data) {
   return paths;
 }
 
-class ChecksumPageExtension final : public IShellExtInit, public IShellPropSheetExt {
- public:
-  ChecksumPageExtension() { countObjectIn(); }
-  ~ChecksumPageExtension() { countObjectOut(); }
+// The reference count of one of the DLL's COM objects, which counts among the module's live
+// objects (DllCanUnloadNow) from its making until it is deleted, by its last Release.
+template <typename Object>
+class CountedObject {
+ protected:
+  CountedObject() { countObjectIn(); }
+  ~CountedObject() { countObjectOut(); }
+  ULONG addReference() { return references_.fetch_add(1) + 1; }
+  ULONG dropReference() {
+    const ULONG left = references_.fetch_sub(1) - 1;
+    if (left == 0) delete static_cast<Object*>(this);
+    return left;
+  }
 
+ private:
+  std::atomic<ULONG> references_{1};
+};
+
+class ChecksumPageExtension final : public IShellExtInit,
+                                    public IShellPropSheetExt,
+                                    public CountedObject<ChecksumPageExtension> {
+ public:
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (object == nullptr) return E_POINTER;
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IShellExtInit)) {
@@ -58,12 +75,8 @@ class ChecksumPageExtension final : public IShellExtInit, public IShellPropSheet
     AddRef();
     return S_OK;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return references_.fetch_add(1) + 1; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = references_.fetch_sub(1) - 1;
-    if (left == 0) delete this;
-    return left;
-  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return addReference(); }
+  ULONG STDMETHODCALLTYPE Release() override { return dropReference(); }
 
   HRESULT STDMETHODCALLTYPE Initialize(PCIDLIST_ABSOLUTE, IDataObject* data, HKEY) override {
     try {
@@ -94,15 +107,11 @@ class ChecksumPageExtension final : public IShellExtInit, public IShellPropSheet
   }
 
  private:
-  std::atomic<ULONG> references_{1};
   std::vector<NamedPath> selection_;
 };
 
-class ChecksumPageFactory final : public IClassFactory {
+class ChecksumPageFactory final : public IClassFactory, public CountedObject<ChecksumPageFactory> {
  public:
-  ChecksumPageFactory() { countObjectIn(); }
-  ~ChecksumPageFactory() { countObjectOut(); }
-
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (object == nullptr) return E_POINTER;
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IClassFactory)) {
@@ -113,12 +122,8 @@ class ChecksumPageFactory final : public IClassFactory {
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return references_.fetch_add(1) + 1; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = references_.fetch_sub(1) - 1;
-    if (left == 0) delete this;
-    return left;
-  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return addReference(); }
+  ULONG STDMETHODCALLTYPE Release() override { return dropReference(); }
 
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
     if (object == nullptr) return E_POINTER;
@@ -138,9 +143,6 @@ class ChecksumPageFactory final : public IClassFactory {
     }
     return S_OK;
   }
-
- private:
-  std::atomic<ULONG> references_{1};
 };
 
 }  // namespace
