@@ -10,6 +10,10 @@
 
 namespace sw {
 
+SysError writeWholeFile(const NamedPath& path, const Bytes& bytes) {
+  return writeWholeFile(path.path, bytes);
+}
+
 SysError writeWholeFile(const Text& path, const Bytes& bytes) {
   FileHandle file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (!file) return static_cast<SysError>(errno);

@@ -1,17 +1,22 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "platform/code_page.h"
 #include "platform/file_handle.h"
 #include "platform/output_file.h"
 #include "platform/win32_handles.h"
+#include "platform/win32_paths.h"
 
 namespace sw {
 
-SysError writeWholeFile(const Text& path, const Bytes& bytes) {
-  FileHandle file(reinterpret_cast<intptr_t>(CreateFileA(
-      path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+namespace {
+
+// Writes bytes to a file just created or truncated; a handle that is not open gives the
+// creation's error.
+SysError writeCreated(FileHandle file, const Bytes& bytes) {
   if (!file) return GetLastError();
   const HANDLE h = reinterpret_cast<HANDLE>(file.get());
   SysError error = 0;
@@ -31,6 +36,24 @@ SysError writeWholeFile(const Text& path, const Bytes& bytes) {
   }
   const SysError closed = closeFile(file);
   return error != 0 ? error : closed;
+}
+
+}  // namespace
+
+SysError writeWholeFile(const Text& path, const Bytes& bytes) {
+  return writeCreated(
+      FileHandle(reinterpret_cast<intptr_t>(CreateFileA(
+          path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))),
+      bytes);
+}
+
+SysError writeWholeFile(const NamedPath& path, const Bytes& bytes) {
+  const std::optional<std::wstring> wide = widePathFor(path);
+  if (!wide) return writeWholeFile(path.path, bytes);
+  return writeCreated(FileHandle(reinterpret_cast<intptr_t>(
+                          CreateFileW(wide->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr))),
+                      bytes);
 }
 
 Text systemErrorText(SysError error) {

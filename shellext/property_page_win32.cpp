@@ -100,7 +100,7 @@ struct Row {
 
 // A list waiting for the digest its type needs.
 struct PendingSave {
-  Text path;
+  NamedPath path;
   ListFormat format;
 };
 
@@ -449,11 +449,12 @@ void ChecksumPage::saveList() {
     folder = first.substr(0, first.find_last_of('\\') + 1);
   }
   folder.append(name);
-  Text path = fromUtf8(folder);
-  if (!chooseListFile(dialog_, path, format)) return;
+  std::wstring picked = wideOf(folder);
+  if (!chooseListFile(dialog_, picked, format)) return;
+  const NamedPath path = namedPathOf(picked);
   // A name with a list's extension (or such as SHA256SUMS) says which list it is, as in the
   // program's own dialog: a list named x.sha256 never holds MD5 values.
-  format = listFormatOfFileName(path).value_or(format);
+  format = listFormatOfFileName(path.utf8).value_or(format);
   const DigestAlgorithm algorithm = listAlgorithm(format);
   if (!run_ || !run_->algorithms().contains(algorithm) || !shownDone_) {
     // The list is written once its digest is known: computed now if the page had not chosen it.
@@ -471,7 +472,7 @@ void ChecksumPage::saveList() {
 void ChecksumPage::writeList(const PendingSave& save) {
   ChecksumListWriter writer(save.format, listStyle());
   std::string text = writer.header();
-  const std::string listPath = toUtf8(save.path);
+  const std::string& listPath = save.path.utf8;
   for (size_t k = 0; k < entries_.size(); ++k) {
     if (entries_[k].folder || entries_[k].missing) continue;
     Bytes none;

@@ -15,8 +15,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -409,7 +411,8 @@ TEST_F(ShellPageTest, ComparesAPastedChecksumAndCopiesTheReportsLines) {
 
 // 保存列表 through the real save dialog, answered as the user would: a name typed into it. The
 // list's name says its algorithm; one the page has not computed is computed first and the list
-// written once it is known. The names are relative to the list's folder, in UTF-8. The status
+// written once it is known. The names are relative to the list's folder, in UTF-8, and the list's
+// own name may hold what the code page cannot. The status
 // line keeps what the save did while the compare box is empty.
 TEST_F(ShellPageTest, SavesAListOfTheFilesThroughTheDialog) {
   const std::string a = "123456789", b = std::string(3000, 'b');
@@ -439,6 +442,8 @@ TEST_F(ShellPageTest, SavesAListOfTheFilesThroughTheDialog) {
   } kCases[] = {
       {L"列表.md5", DigestAlgorithm::kMd5, false},
       {L"全部.sha1", DigestAlgorithm::kSha1, false},
+      // Hangul, which the code page cannot hold: the dialog and the file are wide.
+      {L"\uD55C\uAD6D\uC5B4.md5", DigestAlgorithm::kMd5, false},
       {L"check.b3", DigestAlgorithm::kBlake3, true},
   };
   for (const auto& c : kCases) {
@@ -457,7 +462,8 @@ TEST_F(ShellPageTest, SavesAListOfTheFilesThroughTheDialog) {
     EXPECT_EQ(status(), L"已保存列表：2个文件");
     const std::string expected = test::digestText(c.algorithm, a) + "  a.txt\r\n" +
                                  test::digestText(c.algorithm, b) + "  说明.txt\r\n";
-    EXPECT_EQ(test::readFile(fromUtf8(utf8Of(typed))), expected);
+    std::ifstream saved(std::filesystem::path(typed), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), expected);
   }
 }
 

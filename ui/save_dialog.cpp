@@ -9,6 +9,7 @@
 
 #include "intake/open_dialog.h"
 #include "platform/code_page.h"
+#include "platform/win32_paths.h"
 
 namespace sw {
 namespace {}  // namespace
@@ -74,6 +75,34 @@ bool chooseListFile(HWND owner, Text& fileName, ListFormat& format) {
   dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   if (!GetSaveFileNameA(&dialog)) return false;
   fileName = bytesToText(file);
+  if (dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= formats.size()) {
+    format = formats[dialog.nFilterIndex - 1];
+  }
+  return true;
+}
+
+bool chooseListFile(HWND owner, std::wstring& fileName, ListFormat& format) {
+  std::wstring file(32768, L'\0');
+  std::copy_n(fileName.begin(), std::min(fileName.size(), file.size() - 1), file.begin());
+  // The types are ASCII: "|" separates them, as in the ANSI dialog's list.
+  std::wstring filter = wideOf(listSaveTypes());
+  std::replace(filter.begin(), filter.end(), L'|', L'\0');
+  filter.push_back(L'\0');
+  const std::span<const ListFormat> formats = listFormats();
+  const size_t type = typeIndex(format) < formats.size() ? typeIndex(format) : 0;
+  const std::wstring defaultExtension = wideOf(digestRow(formats[type].algorithm).listExtension);
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = static_cast<DWORD>(type + 1);
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrTitle = L"生成校验和文件";
+  dialog.lpstrDefExt = defaultExtension.c_str();
+  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  if (!GetSaveFileNameW(&dialog)) return false;
+  fileName.assign(file.c_str());
   if (dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= formats.size()) {
     format = formats[dialog.nFilterIndex - 1];
   }

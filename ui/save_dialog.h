@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "base/text.h"
 #include "engine/lists/list_write.h"
 
@@ -17,6 +19,9 @@ bool chooseReportFile(HWND owner, Text& fileName);
 // a type for each list format (listFormats()), format's selected. True when the user confirmed,
 // with fileName then holding the full path chosen and format the type selected last.
 bool chooseListFile(HWND owner, Text& fileName, ListFormat& format);
+// The same dialog for a wide file name, which keeps every character of the folder it starts in
+// and of the name chosen (the Properties tab's, whose names are Unicode).
+bool chooseListFile(HWND owner, std::wstring& fileName, ListFormat& format);
 
 // The list dialog's types, one for each of listFormats() in its order, as a filter list joined
 // by "|": "MD5 (*.md5)|*.md5|SHA1 (*.sha1)|*.sha1|...".
