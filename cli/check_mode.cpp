@@ -33,7 +33,7 @@ struct CheckArguments {
   bool ignoreMissing = false;  // entries whose file is missing are passed over
   bool here = false;           // relative names from the current folder for every list
   bool unlisted = false;       // the files below a list's folder that it does not name, too
-  std::vector<Text> lists;
+  std::vector<NamedPath> lists;
 };
 
 bool isCheckFlag(std::string_view arg) {
@@ -55,7 +55,7 @@ const char* parseArguments(const std::vector<NamedPath>& given, CheckArguments* 
   for (const NamedPath& a : given) {
     const std::string_view arg = a.utf8;
     if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-      args->lists.push_back(a.path);
+      args->lists.push_back(a);
       continue;
     }
     if (arg == "--") {
@@ -237,14 +237,14 @@ class OpenList {
     if (pipe_ != nullptr) std::fclose(pipe_);
   }
 
-  SysError open(const Text& list) {
-    if (list == kStdinName) {
+  SysError open(const NamedPath& list) {
+    if (list.path == kStdinName) {
       setBinaryStdin();
       stream_.emplace(stdin);
       return 0;
     }
-    if (!namesAPipe(list)) return file_.open(list);
-    pipe_ = std::fopen(list.c_str(), "rb");
+    if (!namesAPipe(list.path)) return file_.open(list);
+    pipe_ = std::fopen(list.path.c_str(), "rb");
     if (pipe_ == nullptr) return static_cast<SysError>(errno != 0 ? errno : EIO);
     stream_.emplace(pipe_);
     return 0;
@@ -264,12 +264,12 @@ class OpenList {
 // The path the list's relative names are taken from: the list's own, or, for a list on
 // standard input or a pipe, or with --here, a bare name, which leaves them in the current
 // folder. The list's file name stays, as it tells an SFV list.
-Text pathForNames(const Text& list, const CheckArguments& args) {
-  if (list == kStdinName) return list;
-  if (!args.here && !namesAPipe(list)) return list;
+NamedPath pathForNames(const NamedPath& list, const CheckArguments& args) {
+  if (list.path == kStdinName) return {list.path, {}};
+  if (!args.here && !namesAPipe(list.path)) return list;
   // 1-based positions, -1 for none; "/" separates on Windows as well.
-  const int32_t at = std::max(findLast(list, pathSeparator()), findLast(list, "/"));
-  return at < 0 ? list : list.substr(static_cast<size_t>(at));
+  const int32_t at = std::max(findLast(list.path, pathSeparator()), findLast(list.path, "/"));
+  return {at < 0 ? list.path : list.path.substr(static_cast<size_t>(at)), {}};
 }
 
 // How the lists went, beyond their entries' results.
@@ -283,10 +283,10 @@ struct ListsOutcome {
 };
 
 // --unlisted: the files below the list's folder that it does not name, after its results.
-void auditFolder(const Text& list, const ListedPaths& listed, const CheckArguments& args,
+void auditFolder(const NamedPath& list, const ListedPaths& listed, const CheckArguments& args,
                  ConsoleSink& sink, ListsOutcome* outcome) {
-  const bool stream = list == kStdinName || namesAPipe(list);
-  const Unlisted found = unlistedFiles(listed, stream ? Text() : list);
+  const bool stream = list.path == kStdinName || namesAPipe(list.path);
+  const Unlisted found = unlistedFiles(listed, stream ? NamedPath() : list);
   for (const Text& name : found.names) {
     if (!args.status) sink.write(unlistedLine(name) + textLineEnd());
   }
@@ -300,12 +300,12 @@ void auditFolder(const Text& list, const ListedPaths& listed, const CheckArgumen
 
 // Checks one list, adding its results to counts. Messages about the list follow its lines on
 // the console.
-void checkOneList(const Text& list, const CheckArguments& args, SequenceHasher& hasher,
+void checkOneList(const NamedPath& list, const CheckArguments& args, SequenceHasher& hasher,
                   ConsoleSink& sink, StopMark& stop, CheckCounts* counts, ListsOutcome* outcome) {
-  sink.startList(list);
+  sink.startList(list.path);
   OpenList open;
   if (const SysError error = open.open(list); error != 0) {
-    listMessage(sink, list, systemErrorText(error));
+    listMessage(sink, list.path, systemErrorText(error));
     outcome->listFailed = true;
     return;
   }
@@ -322,27 +322,27 @@ void checkOneList(const Text& list, const CheckArguments& args, SequenceHasher& 
   for (size_t i = 0; i < kCheckResultCount; ++i) counts->byResult[i] += check.counts.byResult[i];
   // A list that could not be read to its end: its entries before count, and the reason is said.
   if (check.readError != 0) {
-    listMessage(sink, list, systemErrorText(check.readError));
+    listMessage(sink, list.path, systemErrorText(check.readError));
     outcome->listFailed = true;
     return;
   }
   if (check.unsupportedLines > 0) {
-    listMessage(sink, list, unsupportedLines(check));
+    listMessage(sink, list.path, unsupportedLines(check));
     outcome->listFailed = true;
     return;
   }
   if (check.counts.total() == 0) {
-    listMessage(sink, list, "no checksum lines");
+    listMessage(sink, list.path, "no checksum lines");
     outcome->listFailed = true;
     return;
   }
   if (check.otherLines > 0) {
     outcome->otherLines = true;
-    if (!args.status) listMessage(sink, list, notChecksumLines(check.otherLines));
+    if (!args.status) listMessage(sink, list.path, notChecksumLines(check.otherLines));
   }
   if (args.ignoreMissing && check.counts[CheckResult::kMissing] == check.counts.total()) {
     outcome->noneVerified = true;
-    listMessage(sink, list, "no file was verified");
+    listMessage(sink, list.path, "no file was verified");
   }
 }
 
@@ -381,9 +381,9 @@ int runCheckMode(const std::vector<NamedPath>& given, const char* usage) {
   CheckCounts counts;
   ListsOutcome outcome;
   const bool headed = args.lists.size() > 1 && !args.status;
-  for (const Text& list : args.lists) {
+  for (const NamedPath& list : args.lists) {
     // Several lists: the results of each under a head, as head(1) heads each file.
-    if (headed) sink.write("==> " + visibleText(list) + " <==" + textLineEnd());
+    if (headed) sink.write("==> " + visibleText(list.path) + " <==" + textLineEnd());
     checkOneList(list, args, hasher, sink, stop, &counts, &outcome);
     if (sink.writeError() != 0) break;
   }

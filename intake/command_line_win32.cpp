@@ -10,7 +10,8 @@ namespace sw {
 ListToVerify listToVerify(const std::wstring& path) {
   const std::wstring full = longPathOf(fullPathOf(path));
   const size_t slash = full.find_last_of(L"\\/");
-  return {ansiPathFor(full), slash == std::wstring::npos ? full : full.substr(slash + 1)};
+  return {ansiPathFor(full), slash == std::wstring::npos ? full : full.substr(slash + 1),
+          utf8Of(full)};
 }
 
 bool looksLikeListPath(const std::wstring& path) {

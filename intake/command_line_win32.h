@@ -21,6 +21,9 @@ struct ListToVerify {
   Text path;
   // Its file name as the user knows it, the long name even when the path given was short.
   std::wstring fileName;
+  // The full path in UTF-8 with every character kept, by which the list and its folder open
+  // (platform/named_path.h); empty when not known.
+  std::string utf8;
 };
 
 // The list that path names, made absolute against the current folder.

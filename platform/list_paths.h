@@ -13,13 +13,18 @@
 namespace sw {
 
 // The path that opens the file a checksum list names, in both forms. listPath: the list's own
-// path, as the program was given it (in the code page). name: the name with its escapes undone,
+// path, as the program was given it (on Windows its UTF-8 form, when given, opens the list's
+// folder with every character kept). name: the name with its escapes undone,
 // UTF-8 when utf8Name is true, else in the code page. An absolute name stays as it is; a relative
 // one is taken in the folder that holds the list, not the current folder. On Windows "/" and "\"
 // both separate folders; the text is the ANSI path (platform/win32_paths.h, ansiPathFor), and the
 // UTF-8 form keeps every character, so that a name the code page cannot hold opens also on a
 // volume that makes no short names. On POSIX names are bytes and "\" is a character of them.
-NamedPath pathFromListName(const Text& listPath, const Text& name, bool utf8Name);
+NamedPath pathFromListName(const NamedPath& listPath, const Text& name, bool utf8Name);
+// The same for a list's path in the code page alone.
+inline NamedPath pathFromListName(const Text& listPath, const Text& name, bool utf8Name) {
+  return pathFromListName(NamedPath{listPath, {}}, name, utf8Name);
+}
 
 // True when path names a pipe (a FIFO, or "/dev/fd/N" of a shell's "<(...)"): a list read from
 // one has no folder of its own.
@@ -32,7 +37,7 @@ bool namesAPipe(const Text& path);
 // through a link do not compare equal.
 std::string pathKey(const NamedPath& path);
 // The key of the file that a list's name leads to, as pathFromListName finds it.
-std::string listedPathKey(const Text& listPath, const Text& name, bool utf8Name);
+std::string listedPathKey(const NamedPath& listPath, const Text& name, bool utf8Name);
 
 // What the error of an open or a read of a file says about the file. The engine gives each kind
 // its words (engine/lists/list_check.h); kOther is said in the system's words.

@@ -12,10 +12,10 @@
 namespace sw {
 
 // File names are bytes here: a UTF-8 name and one in the code page are taken as they are.
-NamedPath pathFromListName(const Text& listPath, const Text& name, bool) {
-  const size_t slash = listPath.rfind('/');
+NamedPath pathFromListName(const NamedPath& listPath, const Text& name, bool) {
+  const size_t slash = listPath.path.rfind('/');
   if (name.starts_with('/') || slash == Text::npos) return namedPathFor(name);
-  return namedPathFor(listPath.substr(0, slash + 1) + name);
+  return namedPathFor(listPath.path.substr(0, slash + 1) + name);
 }
 
 std::string pathKey(const NamedPath& named) {
@@ -43,7 +43,7 @@ std::string pathKey(const NamedPath& named) {
   return key.empty() ? "/" : key;
 }
 
-std::string listedPathKey(const Text& listPath, const Text& name, bool utf8Name) {
+std::string listedPathKey(const NamedPath& listPath, const Text& name, bool utf8Name) {
   return pathKey(pathFromListName(listPath, name, utf8Name));
 }
 

@@ -24,10 +24,10 @@ std::wstring folderOf(const std::wstring& path) {
 // The path a list's name leads to, in the wide form: joined to the list's folder when relative.
 // The joining is done on the wide form: there no second byte of a double-byte character passes
 // for a "\", and a UTF-8 name keeps every character.
-std::wstring widePathFromListName(const Text& listPath, const Text& name, bool utf8Name) {
+std::wstring widePathFromListName(const NamedPath& listPath, const Text& name, bool utf8Name) {
   std::wstring wide = utf8Name ? wideOf(name) : wideFromAnsi(name);
   std::replace(wide.begin(), wide.end(), L'/', L'\\');
-  if (!isAbsolute(wide)) wide = folderOf(wideFromAnsi(listPath)) + wide;
+  if (!isAbsolute(wide)) wide = folderOf(widePathOf(listPath)) + wide;
   return wide;
 }
 
@@ -41,7 +41,7 @@ std::string keyOf(const std::wstring& path) {
 
 }  // namespace
 
-NamedPath pathFromListName(const Text& listPath, const Text& name, bool utf8Name) {
+NamedPath pathFromListName(const NamedPath& listPath, const Text& name, bool utf8Name) {
   return namedPathOf(widePathFromListName(listPath, name, utf8Name));
 }
 
@@ -49,7 +49,7 @@ std::string pathKey(const NamedPath& path) {
   return keyOf(widePathOf(path));
 }
 
-std::string listedPathKey(const Text& listPath, const Text& name, bool utf8Name) {
+std::string listedPathKey(const NamedPath& listPath, const Text& name, bool utf8Name) {
   return keyOf(widePathFromListName(listPath, name, utf8Name));
 }
 

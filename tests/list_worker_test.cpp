@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 class WorkerListCheckTest : public testing::Test {
  protected:
   std::unique_ptr<ListWorker> start(const Text& listPath) {
-    return ListWorker::start(listPath, [this] {
+    return ListWorker::start(NamedPath{listPath, {}}, [this] {
       std::unique_lock<std::mutex> lock(mutex);
       ++notified;
       changed.notify_all();

@@ -338,6 +338,24 @@ TEST_F(VerifyWindowTest, NamesOutsideTheCodePageStayWhole) {
   EXPECT_EQ(fullPathOf(shownInFolder[0]), fullPathOf(dir.path().wstring() + L"\\" + names[1]));
 }
 
+// A list whose own name and folder the code page cannot hold, on a volume without short names:
+// the list opens, and its relative names are found in its folder.
+TEST_F(VerifyWindowTest, AListOutsideTheCodePageOpensWithoutShortNames) {
+  const NoShortForms noShortForms;
+  const std::wstring folder = dir.path().wstring() + L"\\\uD55C\uAD6D";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  ASSERT_TRUE(writeWideFile(folder + L"\\a.txt", "abc"));
+  const std::wstring list = folder + L"\\\uAC80\uC0AC.sha256";
+  ASSERT_TRUE(writeWideFile(list, test::digestText(DigestAlgorithm::kSha256, "abc") + "  a.txt\n"));
+  ASSERT_NE(ansiPathFor(list).find('?'), Text::npos) << "a short form was used";
+
+  VerifyWindow* w = window->verifyList(listToVerify(list));
+  ASSERT_NE(w, nullptr);
+  waitForEnd(w);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(rowsOf(*w), (std::vector<Row>{{L"a.txt", L"SHA256", L"一致"}}));
+}
+
 // Each entry that cannot be read says why, in its row's 原因 and in the copied lines, in the
 // console's words: a folder, a device, a file whose opening is refused and one whose reading
 // fails (these two made by the fault seam, as the system fails them).

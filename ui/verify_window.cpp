@@ -206,7 +206,8 @@ void VerifyWindow::startCheck() {
   setCaption("校验中 - ", list_.fileName);
   started_ = std::chrono::steady_clock::now();
   const HWND hwnd = hwnd_;
-  worker_ = ListWorker::start(list_.path, [hwnd] { PostMessageW(hwnd, kMsgListResults, 0, 0); });
+  worker_ = ListWorker::start(NamedPath{list_.path, list_.utf8},
+                              [hwnd] { PostMessageW(hwnd, kMsgListResults, 0, 0); });
   if (!worker_) {
     endState(State::kFailed);
     setCaption("无法开始校验 - ", list_.fileName);

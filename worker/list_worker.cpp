@@ -36,7 +36,7 @@ namespace {
 
 class QueueSink final : public CheckSink {
  public:
-  QueueSink(ListWorker::Shared& shared, const Text& listPath)
+  QueueSink(ListWorker::Shared& shared, const NamedPath& listPath)
       : shared_(shared), listPath_(listPath) {}
 
   void entryChecked(size_t index, const ChecksumEntry& entry, const WrittenName& name,
@@ -63,10 +63,10 @@ class QueueSink final : public CheckSink {
 
  private:
   ListWorker::Shared& shared_;
-  const Text& listPath_;
+  const NamedPath& listPath_;
 };
 
-void runCheck(ListWorker::Shared& shared, const Text& listPath) {
+void runCheck(ListWorker::Shared& shared, const NamedPath& listPath) {
   ListCheckEnd end;
   {
     ListFileSource file;
@@ -89,7 +89,7 @@ void runCheck(ListWorker::Shared& shared, const Text& listPath) {
 
 ListWorker::ListWorker(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
 
-std::unique_ptr<ListWorker> ListWorker::start(Text listPath, Notify notify) {
+std::unique_ptr<ListWorker> ListWorker::start(NamedPath listPath, Notify notify) {
   auto shared = std::make_shared<Shared>();
   shared->notify = std::move(notify);
   // The thread keeps what it shares with us alive until it ends.

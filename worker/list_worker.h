@@ -65,9 +65,9 @@ class ListWorker {
   // What the worker's thread and this object share (list_worker.cpp).
   struct Shared;
 
-  // Starts checking the list at listPath (in the code page) and returns at once; null when no
+  // Starts checking the list at listPath (platform/named_path.h) and returns at once; null when no
   // thread could be started.
-  static std::unique_ptr<ListWorker> start(Text listPath, Notify notify);
+  static std::unique_ptr<ListWorker> start(NamedPath listPath, Notify notify);
 
   // Silences and stops the run; never waits for it. A worker that has not yet ended finishes
   // unwinding on its own, with what it shares with this object.

@@ -31,11 +31,11 @@ void ListingSink::entryChecked(size_t index, const ChecksumEntry& entry, const W
 // The folder is the one a bare name "." is found in, so that it is the list's own (or the
 // current one) exactly as its names find it. The files' paths below it start with its path and
 // a separator, which the names shown leave out.
-Unlisted unlistedFiles(const ListedPaths& listed, const Text& listPath) {
+Unlisted unlistedFiles(const ListedPaths& listed, const NamedPath& listPath) {
   const NamedPath root = pathFromListName(listed.namesPath(), ".", true);
   ExpandedPaths below;
   appendFilesBelow(root, below);
-  const std::string listKey = listPath.empty() ? std::string() : pathKey({listPath, {}});
+  const std::string listKey = listPath.path.empty() ? std::string() : pathKey(listPath);
   Unlisted out;
   out.problems = std::move(below.problems);
   for (const NamedPath& file : below.files) {

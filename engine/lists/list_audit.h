@@ -24,16 +24,17 @@ class ListedPaths {
  public:
   // namesPath: the path the list's relative names are taken from (its own, or a bare name for
   // the current folder), as checkList is given it.
-  explicit ListedPaths(Text namesPath) : namesPath_(std::move(namesPath)) {}
+  explicit ListedPaths(NamedPath namesPath) : namesPath_(std::move(namesPath)) {}
+  explicit ListedPaths(Text namesPath) : namesPath_{std::move(namesPath), {}} {}
 
-  const Text& namesPath() const { return namesPath_; }
+  const NamedPath& namesPath() const { return namesPath_; }
   // The entry's name (with its escapes undone; UTF-8 when utf8Name) names a file.
   void add(const Text& name, bool utf8Name);
   // True when an entry names the file whose pathKey this is.
   bool contains(const std::string& key) const { return keys_.contains(key); }
 
  private:
-  Text namesPath_;
+  NamedPath namesPath_;
   std::unordered_set<std::string> keys_;
 };
 
@@ -59,7 +60,7 @@ struct Unlisted {
 
 // The files below the folder of listed's names that the list does not name. listPath: the list
 // file's own path, which is never reported (none for a list read from a stream: "").
-Unlisted unlistedFiles(const ListedPaths& listed, const Text& listPath);
+Unlisted unlistedFiles(const ListedPaths& listed, const NamedPath& listPath);
 
 // "NAME：未列出", the line of such a file, without a line end.
 Text unlistedLine(const Text& shownName);

@@ -79,7 +79,7 @@ std::u16string WrittenName::inUtf16() const {
   return utf8ToUtf16(visibleText(utf8 ? std::string(text) : toUtf8(text), CharRule::kSingleByte));
 }
 
-SysError ListFileSource::open(const Text& path) {
+SysError ListFileSource::open(const NamedPath& path) {
   const SysError error = file_.open(path);
   size_ = file_.size();
   return error;
@@ -181,9 +181,12 @@ ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hashe
   return checkList(listPath, source, hasher, sink, stop, progress);
 }
 
-ListCheck checkList(const Text& listPath, ListSource& source, SequenceHasher& hasher,
+ListCheck checkList(const NamedPath& listPath, ListSource& source, SequenceHasher& hasher,
                     CheckSink& sink, const StopMark& stop, std::atomic<int32_t>* progress) {
-  ChecksumListReader reader(source, listNameHints(listPath), activeCharRule());
+  // The name's hints from the form that keeps every character (a short form has no ".sha256").
+  ChecksumListReader reader(source,
+                            listNameHints(listPath.utf8.empty() ? listPath.path : listPath.utf8),
+                            activeCharRule());
   reader.onOtherLine([&sink](size_t lineNumber) { sink.otherLine(lineNumber); });
   ListCheck out;
   SettledAlgorithms settled;

@@ -120,7 +120,8 @@ class CheckSink {
 class ListFileSource final : public ListSource {
  public:
   // Opens the list at path: 0, or the reason it cannot be read (a folder does not open).
-  SysError open(const Text& path);
+  SysError open(const NamedPath& path);
+  SysError open(const Text& path) { return open(NamedPath{path, {}}); }
   Piece read(uint8_t* buffer, size_t n) override;
   std::optional<uint64_t> size() const override { return size_; }
 
@@ -145,9 +146,14 @@ struct ListCheck {
 // as they are needed. progress, when given, is set to the percentage of the list's bytes read so
 // far (for a source whose size is known). A list longer than ListReadLimits::window without a
 // checksum line in its first window is refused unread (checksum_list.h): no entries.
-ListCheck checkList(const Text& listPath, ListSource& source, SequenceHasher& hasher,
+ListCheck checkList(const NamedPath& listPath, ListSource& source, SequenceHasher& hasher,
                     CheckSink& sink, const StopMark& stop,
                     std::atomic<int32_t>* progress = nullptr);
+inline ListCheck checkList(const Text& listPath, ListSource& source, SequenceHasher& hasher,
+                           CheckSink& sink, const StopMark& stop,
+                           std::atomic<int32_t>* progress = nullptr) {
+  return checkList(NamedPath{listPath, {}}, source, hasher, sink, stop, progress);
+}
 // The same for a list held in memory.
 ListCheck checkList(const Text& listPath, Bytes listBytes, SequenceHasher& hasher, CheckSink& sink,
                     const StopMark& stop, std::atomic<int32_t>* progress = nullptr);
