@@ -1,10 +1,12 @@
-// Two files that exist but cannot be read to their end: one whose open is refused (error 13, as a
-// permission or another program's lock refuses it) and one whose reads fail from its second
-// chunk on (error 5, as a bad sector fails them). The faults hold while the object lives.
+// Two files that exist but cannot be read to their end: one whose open is refused (by default
+// error 13, as a permission or another program's lock refuses it) and one whose reads fail from
+// its second chunk on, or from byte failFrom (by default error 5, as a bad sector fails them).
+// The faults hold while the object lives.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -16,18 +18,27 @@ namespace sw::test {
 
 class FaultyFiles : public FileFaultHook {
  public:
-  FaultyFiles(Text refusedPath, Text failingPath)
-      : refused(std::move(refusedPath)), failing(std::move(failingPath)) {
+  FaultyFiles(Text refusedPath, Text failingPath, SysError refusal = 13, SysError readError = 5,
+              uint64_t failFrom = static_cast<uint64_t>(kChunkSize))
+      : refused(std::move(refusedPath)),
+        failing(std::move(failingPath)),
+        refusal_(refusal),
+        readError_(readError),
+        failFrom_(failFrom) {
     installFileFaultHook(this);
   }
   ~FaultyFiles() override { installFileFaultHook(nullptr); }
 
-  SysError openFault(const Text& path) override { return path == refused ? 13 : 0; }
+  SysError openFault(const Text& path) override { return path == refused ? refusal_ : 0; }
   SysError readFault(const Text& path, uint64_t position) override {
-    return path == failing && position >= static_cast<uint64_t>(kChunkSize) ? 5 : 0;
+    return path == failing && position >= failFrom_ ? readError_ : 0;
   }
 
   const Text refused, failing;
+
+ private:
+  const SysError refusal_, readError_;
+  const uint64_t failFrom_;
 };
 
 // A file whose size another program changes while it is read: after its first read, the file is

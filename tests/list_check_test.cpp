@@ -187,20 +187,6 @@ constexpr SysError kDeviceError = 5;   // EIO
 const char* const kDevice = "/dev/null";
 #endif
 
-class FaultOf : public FileFaultHook {
- public:
-  FaultOf(Text refusedPath, Text failingPath)
-      : refused(std::move(refusedPath)), failing(std::move(failingPath)) {
-    installFileFaultHook(this);
-  }
-  ~FaultOf() override { installFileFaultHook(nullptr); }
-  SysError openFault(const Text& path) override { return path == refused ? kDeniedError : 0; }
-  SysError readFault(const Text& path, uint64_t position) override {
-    return path == failing && position > 0 ? kDeviceError : 0;
-  }
-  const Text refused, failing;
-};
-
 // Every entry that cannot be read says why, after its result's word, in brackets; the other
 // results say nothing more. A line's result still follows the name's "：" as it did.
 TEST_F(ListCheckTest, EachUnreadableEntrySaysWhy) {
@@ -209,8 +195,9 @@ TEST_F(ListCheckTest, EachUnreadableEntrySaysWhy) {
   const std::string list = md5 + "  a.txt\n" + md5 + "  changed.txt\n" + md5 + "  missing.txt\n" +
                            md5 + "  folder\n" + md5 + "  refused.txt\n" + md5 + "  big.bin\n" +
                            md5 + "  " + kDevice + "\n";
-  FaultOf faults(pathFromListName(listPath, "refused.txt", true).path,
-                 pathFromListName(listPath, "big.bin", true).path);
+  const test::FaultyFiles faults(pathFromListName(listPath, "refused.txt", true).path,
+                                 pathFromListName(listPath, "big.bin", true).path, kDeniedError,
+                                 kDeviceError, 1);
   RecordingSink sink;
   SequenceHasher hasher(1);
   checkList(listPath, bytesOf(list), hasher, sink, StopMark());
